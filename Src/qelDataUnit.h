@@ -32,6 +32,10 @@ public:
     // ---- input (qelDataUnitInput.cpp) ----
     int inputdata(const void *data, int len, int type, int frameSeq);
 
+    // ---- JSON documents (qelDataUnitJson.cpp) ----
+    // 0 when the last member handled succeeded, else -1.
+    int inputJsonData(const void *data, int len);
+
     // ---- draw (qelDataUnitDraw.cpp) ----
     int draw(void *device, HWND window, int frameSeq);
 
