@@ -71,19 +71,27 @@ void initOnProcessAttach(HMODULE module)
     loadNubilogApi(api, module);
     NubilogOptions options = {prefix.c_str(), 20480};
 
-    int32_t level = 0;
-    char levelValue[64] = {};
-    if (readConfigValue("loglevel", (std::string(folder) + "KorvaneConfig.ini").c_str(), levelValue,
-                        sizeof levelValue))
-        level = atoi(levelValue);
+    int32_t level = readLogLevelSetting(folder);
     if (api->SetPrintOptions)
         api->SetPrintOptions(TESSALINE_LOG_TAG, &options);
     if (api->SetLogLevel)
         api->SetLogLevel(TESSALINE_LOG_TAG, level);
+    readFontTypeSetting(folder);
+}
 
-    char fontValue[16] = {};
-    if (readConfigValue("fontType", (std::string(folder) + "SorvexConfig.ini").c_str(), fontValue, sizeof fontValue)) {
-        int n = atoi(fontValue);
+int32_t readLogLevelSetting(const char *folder)
+{
+    char value[64] = {};
+    if (readConfigValue("loglevel", (std::string(folder) + "KorvaneConfig.ini").c_str(), value, sizeof value))
+        return atoi(value);
+    return 0;
+}
+
+void readFontTypeSetting(const char *folder)
+{
+    char value[16] = {};
+    if (readConfigValue("fontType", (std::string(folder) + "SorvexConfig.ini").c_str(), value, sizeof value)) {
+        int n = atoi(value);
         if (unsigned(n) < 7u)
             s_fontType = n;
     }

@@ -18,4 +18,9 @@ void getModuleDirectory(HMODULE module, char *buffer);
 // is cut to outSize - 1 bytes). False when the file, the line or the value is missing.
 bool readConfigValue(const char *key, const char *path, char *out, size_t outSize);
 
+// "loglevel" of KorvaneConfig.ini in `folder` (with its trailing separator); 0 when missing.
+int32_t readLogLevelSetting(const char *folder);
+// Sets s_fontType from "fontType" of SorvexConfig.ini in `folder` when it is 0..6.
+void readFontTypeSetting(const char *folder);
+
 void initOnProcessAttach(HMODULE module);
