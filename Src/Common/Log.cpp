@@ -11,6 +11,15 @@ NubilogApi *getNubilogApi()
     return &api;
 }
 
+namespace {
+// FARPROC takes no arguments; going through void (*)() tells the compiler the
+// cast to the export's real type is meant.
+template <typename Fn> Fn bindExport(HMODULE module, const char *name)
+{
+    return reinterpret_cast<Fn>(reinterpret_cast<void (*)()>(GetProcAddress(module, name)));
+}
+} // namespace
+
 void loadNubilogApi(NubilogApi *api, HMODULE module)
 {
     if (api->module)
@@ -28,16 +37,16 @@ void loadNubilogApi(NubilogApi *api, HMODULE module)
     if (!api->module)
         return;
     HMODULE h = api->module;
-    api->SetPrintOptions = reinterpret_cast<NubilogSetPrintOptionsFn>(GetProcAddress(h, "NUBILOG_SetPrintOptions"));
-    api->SetPrintPort = reinterpret_cast<NubilogSetPrintPortFn>(GetProcAddress(h, "NUBILOG_SetPrintPort"));
-    api->SetLogLevel = reinterpret_cast<NubilogSetLogLevelFn>(GetProcAddress(h, "NUBILOG_SetLogLevel"));
-    api->LogHidden = reinterpret_cast<NubilogLogFn>(GetProcAddress(h, "NUBILOG_LogHidden"));
-    api->LogDebug = reinterpret_cast<NubilogLogFn>(GetProcAddress(h, "NUBILOG_LogDebug"));
-    api->LogTrace = reinterpret_cast<NubilogLogFn>(GetProcAddress(h, "NUBILOG_LogTrace"));
-    api->LogInfo = reinterpret_cast<NubilogLogFn>(GetProcAddress(h, "NUBILOG_LogInfo"));
-    api->LogWarn = reinterpret_cast<NubilogLogFn>(GetProcAddress(h, "NUBILOG_LogWarn"));
-    api->LogError = reinterpret_cast<NubilogLogFn>(GetProcAddress(h, "NUBILOG_LogError"));
-    api->LogFatal = reinterpret_cast<NubilogLogFn>(GetProcAddress(h, "NUBILOG_LogFatal"));
+    api->SetPrintOptions = bindExport<NubilogSetPrintOptionsFn>(h, "NUBILOG_SetPrintOptions");
+    api->SetPrintPort = bindExport<NubilogSetPrintPortFn>(h, "NUBILOG_SetPrintPort");
+    api->SetLogLevel = bindExport<NubilogSetLogLevelFn>(h, "NUBILOG_SetLogLevel");
+    api->LogHidden = bindExport<NubilogLogFn>(h, "NUBILOG_LogHidden");
+    api->LogDebug = bindExport<NubilogLogFn>(h, "NUBILOG_LogDebug");
+    api->LogTrace = bindExport<NubilogLogFn>(h, "NUBILOG_LogTrace");
+    api->LogInfo = bindExport<NubilogLogFn>(h, "NUBILOG_LogInfo");
+    api->LogWarn = bindExport<NubilogLogFn>(h, "NUBILOG_LogWarn");
+    api->LogError = bindExport<NubilogLogFn>(h, "NUBILOG_LogError");
+    api->LogFatal = bindExport<NubilogLogFn>(h, "NUBILOG_LogFatal");
     std::string logFolder = std::string(folder) + "korvane_log\\";
     if (_access(logFolder.c_str(), 0) != 0)
         CreateDirectoryA(logFolder.c_str(), nullptr);
