@@ -3,7 +3,7 @@
 # Quiet when everything is present; installs what is missing when run as root.
 set -e
 PACKAGES="cmake make g++ pkg-config binutils libgtest-dev libgmock-dev googletest libbenchmark-dev \
-libcairo2-dev libpango1.0-dev libjsoncpp-dev libstb-dev fontconfig fonts-wqy-microhei \
+libcairo2-dev libpango1.0-dev libjsoncpp-dev libstb-dev fontconfig fonts-noto-cjk fonts-wqy-microhei \
 clang libclang-rt-14-dev"
 
 missing=""

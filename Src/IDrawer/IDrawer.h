@@ -74,6 +74,10 @@ public:
 
     // 0: CGDIDrawer, 1: CLCDrawer; anything else (or no memory): null.
     static IDrawer *createDrawer(int type);
+    // Font size of styled text: mode 0 by surface width, 1 by surface
+    // diagonal, 8 as given, other modes 0; 128 (logged) for a size, width or
+    // height below 1. Defined with the text layout rules (TextLayout.cpp).
+    static int adjustFontSize(int fontSize, int width, int height, int mode);
 
     bool m_bDisplayRegion = false;
     RECT m_rcDisplayRegion = {0, 0, 0, 0};

@@ -1,0 +1,100 @@
+// The live surfaces and textures behind the opaque handles, and the scoped
+// lookup every call starts with. Handles are tokens made from a counter, so
+// a destroyed handle never names a later object and is never dereferenced.
+// Lock order: registry (lookup only), then a surface, then a texture.
+#pragma once
+
+#include "lumacore.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace lumacore {
+
+struct FontState {
+    LcFontDesc desc = {};  // fontFile cleared; the path is in file
+    std::string file;
+};
+
+struct Surface {
+    uint64_t id = 0;
+    int width = 0;
+    int height = 0;
+    cairo_surface_t *image = nullptr;
+    cairo_t *cr = nullptr;
+    std::mutex lock;  // guards everything below and the pixels
+
+    LcPenDesc pen = {};  // fill cleared; the colour is in fill
+    bool hasFill = false;
+    int32_t fill[4] = {};
+    FontState font;
+    bool blend = false;
+    bool clip = false;
+    RECT clipRect = {0, 0, 0, 0};
+
+    ~Surface();
+};
+
+struct Texture {
+    uint64_t id = 0;
+    uint64_t owner = 0;  // surface id; the texture dies with it
+    int width = 0;
+    int height = 0;
+    cairo_surface_t *image = nullptr;  // premultiplied copy of the last upload
+    std::mutex lock;
+
+    ~Texture();
+};
+
+// Creates and registers; null when out of memory or the size is refused.
+std::shared_ptr<Surface> createSurface(int width, int height);
+void destroySurface(LcHandle h);
+std::shared_ptr<Surface> findSurface(LcHandle h);
+LcHandle surfaceHandle(const Surface &s);
+
+std::shared_ptr<Texture> createTexture(const Surface &owner, int width, int height);
+std::shared_ptr<Texture> findTexture(LcTexture t);
+bool isTextureToken(const void *p);
+// Unregisters the texture; false when it was not alive.
+bool destroyTexture(LcTexture t);
+LcTexture textureHandle(const Texture &t);
+int liveTextureCount();
+
+// The surface of a handle, locked for the rest of the call.
+class LockedSurface {
+public:
+    explicit LockedSurface(LcHandle h);
+    explicit operator bool() const { return m_surface != nullptr; }
+    Surface *operator->() const { return m_surface.get(); }
+    Surface &operator*() const { return *m_surface; }
+
+private:
+    std::shared_ptr<Surface> m_surface;
+    std::unique_lock<std::mutex> m_hold;
+};
+
+// Saves the cairo state and applies the surface's clip; restores at the end.
+class DrawScope {
+public:
+    explicit DrawScope(Surface &s);
+    ~DrawScope();
+    DrawScope(const DrawScope &) = delete;
+    DrawScope &operator=(const DrawScope &) = delete;
+
+private:
+    cairo_t *m_cr;
+};
+
+// A premultiplied cairo image of a bottom-up straight-alpha BGRA image, or
+// null when the record is refused (its sizes, format or pixels).
+cairo_surface_t *imageFromDesc(const LcImageDesc *image);
+bool validImageDesc(const LcImageDesc *image);
+
+// Failure injection for ordinals 66 and 68: the code to fail with, or 0.
+int takeInjectedFailure(int ordinal);
+
+}  // namespace lumacore

@@ -1,0 +1,201 @@
+/* Device-independent bitmaps and the transfers between DCs: BitBlt,
+ * AlphaBlend (constant alpha) and TransparentBlt (colour key), stretched by
+ * nearest pixel and clipped by the destination's clip. */
+#include "gdi_p.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace winlayer {
+
+namespace {
+
+bool validDibHeader(const BITMAPINFOHEADER *h, bool allow24)
+{
+    if (!h || h->biSize < sizeof(BITMAPINFOHEADER) || h->biWidth < 1 || h->biWidth > 16384 || h->biHeight == 0 ||
+        h->biHeight < -16384 || h->biHeight > 16384 || h->biPlanes > 1 || h->biCompression != BI_RGB)
+        return false;
+    return h->biBitCount == 32 || (allow24 && h->biBitCount == 24);
+}
+
+// Both DCs locked, then both surfaces (each once when shared).
+struct BlitLock {
+    BlitLock(const std::shared_ptr<Dc> &dst, const std::shared_ptr<Dc> &src)
+        : dcs(dst->mutex, src == dst ? dummy[0] : src->mutex),
+          surfaces(dst->target->mutex, src->target == dst->target ? dummy[1] : src->target->mutex)
+    {
+    }
+    std::mutex dummy[2];
+    std::scoped_lock<std::mutex, std::mutex> dcs;
+    std::scoped_lock<std::mutex, std::mutex> surfaces;
+};
+
+// The source rectangle as a top-down ARGB32 image; key-coloured pixels
+// become transparent when keyed.
+cairo_surface_t *sourceImage(const Surface &s, int x, int y, int w, int h, bool keyed, COLORREF key)
+{
+    cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(img);
+        return nullptr;
+    }
+    cairo_surface_flush(s.surface);
+    unsigned char *data = cairo_image_surface_get_data(img);
+    int stride = cairo_image_surface_get_stride(img);
+    uint32_t keyPixel = (GetRValue(key) << 16) | (GetGValue(key) << 8) | GetBValue(key);
+    for (int r = 0; r < h; ++r) {
+        const uint32_t *from = s.row(y + r) + x;
+        uint32_t *to = reinterpret_cast<uint32_t *>(data + size_t(r) * stride);
+        for (int c = 0; c < w; ++c) {
+            uint32_t rgb = from[c] & 0xFFFFFF;
+            to[c] = keyed && rgb == keyPixel ? 0 : (0xFF000000u | rgb);
+        }
+    }
+    cairo_surface_mark_dirty(img);
+    return img;
+}
+
+bool sourceInside(const Surface &s, int x, int y, int w, int h)
+{
+    return x >= 0 && y >= 0 && int64_t(x) + w <= s.width && int64_t(y) + h <= s.height;
+}
+
+// Paints the image stretched over the destination rectangle.
+void paintStretched(const Dc &dst, cairo_surface_t *img, int x, int y, int w, int h, int sw, int sh, double alpha,
+                    cairo_operator_t op)
+{
+    Painter p(dst);
+    cairo_t *cr = p.cr;
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, double(w) / sw, double(h) / sh);
+    cairo_set_source_surface(cr, img, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, op);
+    if (alpha >= 1.0)
+        cairo_paint(cr);
+    else
+        cairo_paint_with_alpha(cr, alpha);
+}
+
+BOOL transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int sw, int sh, bool keyed,
+              COLORREF key, double alpha, cairo_operator_t op)
+{
+    auto dst = liveDc(hdst);
+    auto src = liveDc(hsrc);
+    if (!dst || !src || w < 0 || h < 0 || sw < 0 || sh < 0)
+        return FALSE;
+    BlitLock lock(dst, src);
+    if (dst->dead || src->dead || !dst->target->ok() || !src->target->ok())
+        return FALSE;
+    if (!sourceInside(*src->target, xs, ys, sw, sh))
+        return FALSE;
+    if (w == 0 || h == 0 || sw == 0 || sh == 0)
+        return TRUE;
+    cairo_surface_t *img = sourceImage(*src->target, xs, ys, sw, sh, keyed, key);
+    if (!img)
+        return FALSE;
+    paintStretched(*dst, img, x, y, w, h, sw, sh, alpha, op);
+    cairo_surface_destroy(img);
+    return TRUE;
+}
+
+} // namespace
+
+} // namespace winlayer
+
+using namespace winlayer;
+
+extern "C" {
+
+HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER *header, DWORD init, const void *bits, const BITMAPINFO *info,
+                       UINT usage)
+{
+    (void)info;
+    if (!liveDc(hdc) || !validDibHeader(header, true) || usage != DIB_RGB_COLORS)
+        return nullptr;
+    if ((init & CBM_INIT) && !bits)
+        return nullptr;
+    int w = header->biWidth, h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->surface = std::make_shared<Surface>(w, h, false);
+    Surface &s = *bitmap->surface;
+    if (!s.ok())
+        return nullptr;
+    if (init & CBM_INIT) {
+        int bytes = header->biBitCount / 8;
+        size_t rowBytes = (size_t(w) * bytes + 3) & ~size_t(3);
+        const unsigned char *src = static_cast<const unsigned char *>(bits);
+        for (int r = 0; r < h; ++r) {
+            // Positive heights store the bottom row first.
+            int row = header->biHeight > 0 ? h - 1 - r : r;
+            const unsigned char *from = src + size_t(r) * rowBytes;
+            uint32_t *to = s.row(row);
+            for (int c = 0; c < w; ++c) {
+                const unsigned char *px = from + size_t(c) * bytes;
+                to[c] = (uint32_t(px[2]) << 16) | (uint32_t(px[1]) << 8) | px[0];
+            }
+        }
+        cairo_surface_mark_dirty(s.surface);
+    }
+    return static_cast<HBITMAP>(addHandle(bitmap));
+}
+
+HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO *info, UINT usage, void **bits, HANDLE section, DWORD offset)
+{
+    (void)offset;
+    if ((hdc && !liveDc(hdc)) || !info || !validDibHeader(&info->bmiHeader, false) || usage != DIB_RGB_COLORS ||
+        section)
+        return nullptr;
+    const BITMAPINFOHEADER &h = info->bmiHeader;
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->surface = std::make_shared<Surface>(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biHeight > 0);
+    if (!bitmap->surface->ok())
+        return nullptr;
+    if (bits)
+        *bits = bitmap->surface->data;
+    return static_cast<HBITMAP>(addHandle(bitmap));
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, DWORD rop)
+{
+    if (rop != SRCCOPY)
+        return FALSE;
+    // Only the part inside the source is copied.
+    auto s = liveDc(src);
+    if (!s)
+        return FALSE;
+    int sw, sh;
+    {
+        std::lock_guard<std::mutex> lock(s->mutex);
+        sw = s->target->width;
+        sh = s->target->height;
+    }
+    int x0 = std::max(0, xSrc), y0 = std::max(0, ySrc);
+    int x1 = int(std::min<int64_t>(sw, int64_t(xSrc) + width)), y1 = int(std::min<int64_t>(sh, int64_t(ySrc) + height));
+    if (width < 0 || height < 0)
+        return FALSE;
+    if (x1 <= x0 || y1 <= y0)
+        return TRUE;
+    return transfer(dst, x + (x0 - xSrc), y + (y0 - ySrc), x1 - x0, y1 - y0, src, x0, y0, x1 - x0, y1 - y0, false, 0,
+                    1.0, CAIRO_OPERATOR_SOURCE);
+}
+
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth, int srcHeight,
+                BLENDFUNCTION blend)
+{
+    if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0 || blend.AlphaFormat != 0)
+        return FALSE;
+    return transfer(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, false, 0,
+                    blend.SourceConstantAlpha / 255.0, CAIRO_OPERATOR_OVER);
+}
+
+BOOL TransparentBlt(HDC dst, int x, int y, int width, int height, HDC src, int xSrc, int ySrc, int srcWidth,
+                    int srcHeight, UINT keyColour)
+{
+    return transfer(dst, x, y, width, height, src, xSrc, ySrc, srcWidth, srcHeight, true, keyColour & 0xFFFFFF, 1.0,
+                    CAIRO_OPERATOR_OVER);
+}
+
+} // extern "C"

@@ -1,0 +1,514 @@
+/* Lines, polylines, ellipses, arcs, regions and the clip.
+ *
+ * One-pixel pens are stepped pixel by pixel (Bresenham) and leave out the
+ * last pixel of each segment, as GDI does; wider pens are stroked by cairo
+ * from pixel centres with round caps and joins. Fills cover the pixels whose
+ * centres lie inside, which leaves out the right and bottom edges. */
+#include "gdi_p.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace winlayer {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+struct DrawLock {
+    explicit DrawLock(const std::shared_ptr<Dc> &d) : dc(d), dcLock(d->mutex), surfaceLock(d->target->mutex) {}
+    bool ok() const { return !dc->dead && dc->target->ok(); }
+    std::shared_ptr<Dc> dc;
+    std::lock_guard<std::mutex> dcLock;
+    std::lock_guard<std::mutex> surfaceLock;
+};
+
+// Dash lengths: in pixels for one-pixel pens, in pen widths for geometric pens.
+std::vector<double> dashPattern(const Pen &pen)
+{
+    if (pen.geometric) {
+        switch (pen.style) {
+        case PS_DASH: return {3, 1};
+        case PS_DOT: return {1, 1};
+        case PS_DASHDOT: return {3, 1, 1, 1};
+        case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
+        default: return {};
+        }
+    }
+    switch (pen.style) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+// Pixels of one-pixel lines, collected into an ink path and a gap path.
+struct PixelLine {
+    explicit PixelLine(Dc &d) : dc(d), pattern(dashPattern(*d.pen))
+    {
+        for (double v : pattern)
+            period += int(v);
+    }
+    bool inkAt(int64_t phase) const
+    {
+        if (period == 0)
+            return true;
+        int64_t p = phase % period, acc = 0;
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            acc += int(pattern[i]);
+            if (p < acc)
+                return i % 2 == 0;
+        }
+        return true;
+    }
+    // Pixels i = 0 .. n-1 of a-b (n = the longer extent), each coordinate
+    // rounded from the exact line; the last point is left out. Only the
+    // run of pixels over the surface is stepped, so far-off points cost
+    // nothing.
+    void segment(POINT a, POINT b)
+    {
+        const int64_t dx = int64_t(b.x) - a.x, dy = int64_t(b.y) - a.y;
+        const int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+        if (n == 0)
+            return;
+        auto coord = [n](int64_t start, int64_t delta, int64_t i) {
+            __int128 num = __int128(2) * delta * i + n, den = __int128(2) * n;
+            __int128 q = num / den;
+            if ((num % den != 0) && (num < 0))
+                --q; // floor
+            return start + int64_t(q);
+        };
+        // First i in [0, n] where pred holds, pred being monotonic (false, then true).
+        auto firstTrue = [n](auto pred) {
+            int64_t lo = 0, hi = n;
+            while (lo < hi) {
+                int64_t mid = lo + (hi - lo) / 2;
+                if (pred(mid))
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            return lo;
+        };
+        int64_t first = 0, last = n;
+        auto limit = [&](int64_t start, int64_t delta, int64_t size) {
+            int64_t f, l;
+            if (delta >= 0) {
+                f = firstTrue([&](int64_t i) { return coord(start, delta, i) >= 0; });
+                l = firstTrue([&](int64_t i) { return coord(start, delta, i) >= size; });
+            } else {
+                f = firstTrue([&](int64_t i) { return coord(start, delta, i) < size; });
+                l = firstTrue([&](int64_t i) { return coord(start, delta, i) < 0; });
+            }
+            first = std::max(first, f);
+            last = std::min(last, l);
+        };
+        limit(a.x, dx, dc.target->width);
+        limit(a.y, dy, dc.target->height);
+        for (int64_t i = first; i < last; ++i) {
+            POINT p = {LONG(coord(a.x, dx, i)), LONG(coord(a.y, dy, i))};
+            (inkAt(dc.dashPhase + i) ? ink : gap).push_back(p);
+        }
+        dc.dashPhase = (dc.dashPhase + n) % (period ? period : 1);
+    }
+    void paint(cairo_t *cr) const
+    {
+        auto fill = [&](const std::vector<POINT> &pixels, COLORREF colour) {
+            if (pixels.empty())
+                return;
+            for (const POINT &p : pixels)
+                cairo_rectangle(cr, p.x, p.y, 1, 1);
+            setColour(cr, colour);
+            cairo_fill(cr);
+        };
+        if (dc.bkMode == OPAQUE)
+            fill(gap, dc.bkColour);
+        fill(ink, dc.pen->colour);
+    }
+    Dc &dc;
+    std::vector<double> pattern;
+    int period = 0;
+    std::vector<POINT> ink, gap;
+};
+
+// Cuts a-b to the rectangle (Liang-Barsky); false when nothing is left.
+bool clipSegment(double &x0, double &y0, double &x1, double &y1, double lo, double hiX, double hiY)
+{
+    double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0 - lo, hiX - x0, y0 - lo, hiY - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        double t = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    if (t0 > t1)
+        return false;
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+    x0 += t0 * dx;
+    y0 += t0 * dy;
+    return true;
+}
+
+void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
+{
+    const Pen &pen = *dc.pen;
+    // cairo's fixed-point coordinates overflow far off the surface: such
+    // polylines are cut to the surface segment by segment.
+    const double margin = pen.width + 16.0;
+    bool far = false;
+    for (int i = 0; i < count; ++i)
+        far = far || std::abs(double(pts[i].x)) > (1 << 20) || std::abs(double(pts[i].y)) > (1 << 20);
+    if (far) {
+        for (int i = 0; i + 1 < count; ++i) {
+            double x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
+            if (!clipSegment(x0, y0, x1, y1, -margin, dc.target->width + margin, dc.target->height + margin))
+                continue;
+            POINT cut[2] = {{LONG(std::lround(x0)), LONG(std::lround(y0))}, {LONG(std::lround(x1)), LONG(std::lround(y1))}};
+            strokeWide(cr, dc, cut, 2);
+        }
+        return;
+    }
+    std::vector<double> dashes = dashPattern(pen);
+    cairo_set_line_width(cr, pen.width);
+    // Round caps on every dash would close gaps one pen width long: dashes
+    // end flat.
+    cairo_set_line_cap(cr, dashes.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
+    for (int i = 1; i < count; ++i)
+        cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
+    if (!dashes.empty() && dc.bkMode == OPAQUE) {
+        setColour(cr, dc.bkColour);
+        cairo_stroke_preserve(cr);
+    }
+    for (double &d : dashes)
+        d *= pen.width;
+    if (!dashes.empty())
+        cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
+    setColour(cr, pen.colour);
+    cairo_stroke(cr);
+}
+
+// An open polyline with the DC's pen. Call with the DC and surface locked.
+void drawPolyline(Dc &dc, const POINT *pts, int count)
+{
+    if (count < 2 || dc.pen->style == PS_NULL)
+        return;
+    Painter p(dc);
+    if (dc.pen->width > 1) {
+        strokeWide(p.cr, dc, pts, count);
+        return;
+    }
+    dc.dashPhase = 0;
+    PixelLine line(dc);
+    // The dash pattern runs on along the polyline.
+    for (int i = 0; i + 1 < count; ++i)
+        line.segment(pts[i], pts[i + 1]);
+    line.paint(p.cr);
+}
+
+void ellipsePath(cairo_t *cr, double cx, double cy, double a, double b)
+{
+    if (a <= 0 || b <= 0)
+        return;
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, a, b);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+}
+
+void normalise(int &a, int &b)
+{
+    if (a > b)
+        std::swap(a, b);
+}
+
+// Outline (and fill) of the ellipse in [l, r) x [t, b). With differing
+// radials only the counter-clockwise arc between them is outlined.
+void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, double startAngle, double endAngle)
+{
+    normalise(l, r);
+    normalise(t, b);
+    if (r - l < 1 || b - t < 1)
+        return;
+    Painter p(dc);
+    cairo_t *cr = p.cr;
+    double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
+    double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
+    if (fill && !dc.brush->null) {
+        ellipsePath(cr, cx, cy, a, bb);
+        setColour(cr, dc.brush->colour);
+        cairo_fill(cr);
+    }
+    if (dc.pen->style == PS_NULL)
+        return;
+    int w = dc.pen->width;
+    double grow = (w - 1) / 2.0;
+    if (wedge) {
+        // Counter-clockwise on screen runs towards smaller angles in y-down space.
+        double radius = 2 * (std::max(a, bb) + w + 1);
+        cairo_move_to(cr, cx, cy);
+        cairo_arc_negative(cr, cx, cy, radius, startAngle, endAngle);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+    }
+    ellipsePath(cr, cx, cy, a + grow, bb + grow);
+    ellipsePath(cr, cx, cy, a + grow - w, bb + grow - w);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    setColour(cr, dc.pen->colour);
+    cairo_fill(cr);
+}
+
+// Pixels of the region inside `area`, as a byte per pixel (1 = inside).
+std::vector<uint8_t> regionMask(const RegionData &region, const RECT &area)
+{
+    int w = area.right - area.left, h = area.bottom - area.top;
+    std::vector<uint8_t> mask(size_t(w) * size_t(h), 0);
+    cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    cairo_t *cr = cairo_create(s);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(cr, -area.left, -area.top);
+    addRegionPath(cr, region);
+    cairo_set_fill_rule(cr, region.fillMode == ALTERNATE ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    const unsigned char *data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask[size_t(y) * w + x] = data[size_t(y) * stride + x] ? 1 : 0;
+    cairo_surface_destroy(s);
+    return mask;
+}
+
+// Keeps the pixels whose whole (2r+1)-wide run along one axis is set: the
+// others lie within r pixels of the edge.
+std::vector<uint8_t> erode(const std::vector<uint8_t> &in, int w, int h, int radius, bool horizontal)
+{
+    std::vector<uint8_t> out(in.size(), 0);
+    int lines = horizontal ? h : w, length = horizontal ? w : h;
+    std::vector<int> prefix(size_t(length) + 1);
+    for (int line = 0; line < lines; ++line) {
+        auto at = [&](int i) -> uint8_t { return horizontal ? in[size_t(line) * w + i] : in[size_t(i) * w + line]; };
+        for (int i = 0; i < length; ++i)
+            prefix[i + 1] = prefix[i] + at(i);
+        for (int i = 0; i < length; ++i) {
+            int lo = i - radius, hi = i + radius;
+            bool full = lo >= 0 && hi < length && prefix[hi + 1] - prefix[lo] == hi - lo + 1;
+            if (full)
+                (horizontal ? out[size_t(line) * w + i] : out[size_t(i) * w + line]) = 1;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+} // namespace winlayer
+
+using namespace winlayer;
+
+extern "C" {
+
+BOOL MoveToEx(HDC hdc, int x, int y, POINT *previous)
+{
+    auto dc = liveDc(hdc);
+    if (!dc)
+        return FALSE;
+    std::lock_guard<std::mutex> lock(dc->mutex);
+    if (previous)
+        *previous = dc->position;
+    dc->position = {x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC hdc, int x, int y)
+{
+    auto d = liveDc(hdc);
+    if (!d)
+        return FALSE;
+    DrawLock lock(d);
+    if (!lock.ok())
+        return FALSE;
+    POINT pts[2] = {d->position, {x, y}};
+    drawPolyline(*d, pts, 2);
+    d->position = {x, y};
+    return TRUE;
+}
+
+BOOL Polyline(HDC hdc, const POINT *pts, int count)
+{
+    auto d = liveDc(hdc);
+    if (!d || count < 0 || (count > 0 && !pts))
+        return FALSE;
+    DrawLock lock(d);
+    if (!lock.ok())
+        return FALSE;
+    drawPolyline(*d, pts, count);
+    return TRUE;
+}
+
+BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
+{
+    auto d = liveDc(hdc);
+    if (!d)
+        return FALSE;
+    DrawLock lock(d);
+    if (!lock.ok())
+        return FALSE;
+    drawEllipse(*d, left, top, right, bottom, true, false, 0, 0);
+    return TRUE;
+}
+
+BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    auto d = liveDc(hdc);
+    if (!d)
+        return FALSE;
+    DrawLock lock(d);
+    if (!lock.ok())
+        return FALSE;
+    double cx = (double(left) + right) / 2, cy = (double(top) + bottom) / 2;
+    bool wedge = xStart != xEnd || yStart != yEnd;
+    double a0 = std::atan2(yStart - cy, xStart - cx), a1 = std::atan2(yEnd - cy, xEnd - cx);
+    drawEllipse(*d, left, top, right, bottom, false, wedge, a0, a1);
+    return TRUE;
+}
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom)
+{
+    normalise(left, right);
+    normalise(top, bottom);
+    auto region = std::make_shared<Region>();
+    std::vector<std::vector<POINT>> polys;
+    if (right > left && bottom > top)
+        polys.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    region->data = std::make_shared<RegionData>(makeRegion(std::move(polys), WINDING));
+    return static_cast<HRGN>(addHandle(region));
+}
+
+HRGN CreatePolygonRgn(const POINT *pts, int count, int fillMode)
+{
+    if (!pts || count < 2 || count > (1 << 20) || (fillMode != ALTERNATE && fillMode != WINDING))
+        return nullptr;
+    auto region = std::make_shared<Region>();
+    std::vector<std::vector<POINT>> polys{std::vector<POINT>(pts, pts + count)};
+    region->data = std::make_shared<RegionData>(makeRegion(std::move(polys), fillMode));
+    return static_cast<HRGN>(addHandle(region));
+}
+
+BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH hbrush)
+{
+    auto d = liveDc(hdc);
+    auto region = lookup<Region>(rgn, Kind::Region);
+    auto brush = lookup<Brush>(hbrush, Kind::Brush);
+    if (!d || !region || !brush)
+        return FALSE;
+    auto data = regionData(*region);
+    DrawLock lock(d);
+    if (!lock.ok())
+        return FALSE;
+    if (brush->null || data->empty())
+        return TRUE;
+    Painter p(*d);
+    addRegionPath(p.cr, *data);
+    cairo_set_fill_rule(p.cr, data->fillMode == ALTERNATE ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    setColour(p.cr, brush->colour);
+    cairo_fill(p.cr);
+    return TRUE;
+}
+
+BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH hbrush, int width, int height)
+{
+    auto d = liveDc(hdc);
+    auto region = lookup<Region>(rgn, Kind::Region);
+    auto brush = lookup<Brush>(hbrush, Kind::Brush);
+    if (!d || !region || !brush || width < 1 || height < 1)
+        return FALSE;
+    width = std::min(width, 1024);
+    height = std::min(height, 1024);
+    auto data = regionData(*region);
+    DrawLock lock(d);
+    if (!lock.ok())
+        return FALSE;
+    if (brush->null || data->empty())
+        return TRUE;
+    // Only the part over the surface matters; the margin keeps the surface
+    // edge from reading as a region edge.
+    const Surface &s = *d->target;
+    RECT area = {std::max(data->box.left, -width), std::max(data->box.top, -height),
+                 std::min(data->box.right, s.width + width), std::min(data->box.bottom, s.height + height)};
+    if (area.right <= area.left || area.bottom <= area.top)
+        return TRUE;
+    int w = area.right - area.left, h = area.bottom - area.top;
+    std::vector<uint8_t> inside = regionMask(*data, area);
+    std::vector<uint8_t> inner = erode(erode(inside, w, h, width, true), w, h, height, false);
+    cairo_surface_t *frame = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    unsigned char *fd = cairo_image_surface_get_data(frame);
+    int fstride = cairo_image_surface_get_stride(frame);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            size_t i = size_t(y) * w + x;
+            fd[size_t(y) * fstride + x] = inside[i] && !inner[i] ? 255 : 0;
+        }
+    cairo_surface_mark_dirty(frame);
+    Painter p(*d);
+    setColour(p.cr, brush->colour);
+    cairo_mask_surface(p.cr, frame, area.left, area.top);
+    cairo_surface_destroy(frame);
+    return TRUE;
+}
+
+int SelectClipRgn(HDC hdc, HRGN rgn)
+{
+    auto d = liveDc(hdc);
+    if (!d)
+        return 0;
+    std::shared_ptr<const RegionData> data;
+    if (rgn) {
+        auto region = lookup<Region>(rgn, Kind::Region);
+        if (!region)
+            return 0;
+        data = regionData(*region);
+    }
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->clip = data;
+    if (!data)
+        return SIMPLEREGION;
+    return data->empty() ? NULLREGION : (data->polygons.size() == 1 && data->polygons[0].size() == 4 ? SIMPLEREGION
+                                                                                                      : COMPLEXREGION);
+}
+
+int GetClipRgn(HDC hdc, HRGN rgn)
+{
+    auto d = liveDc(hdc);
+    auto region = lookup<Region>(rgn, Kind::Region);
+    if (!d || !region)
+        return -1;
+    std::shared_ptr<const RegionData> clip;
+    {
+        std::lock_guard<std::mutex> lock(d->mutex);
+        clip = d->clip;
+    }
+    if (!clip)
+        return 0;
+    setRegionData(*region, clip);
+    return 1;
+}
+
+} // extern "C"

@@ -1,0 +1,467 @@
+/* GDI handle table, stock objects, surfaces, object creation, selection
+ * and deletion, and memory DCs. */
+#include "gdi_p.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+namespace winlayer {
+
+namespace {
+
+std::mutex g_tableLock;
+std::unordered_map<uintptr_t, std::shared_ptr<Object>> &table()
+{
+    static auto *t = new std::unordered_map<uintptr_t, std::shared_ptr<Object>>();
+    return *t;
+}
+uintptr_t g_nextId = 1;
+std::atomic<int> g_live{0};
+
+} // namespace
+
+Object::~Object()
+{
+    if (counted)
+        --g_live;
+}
+
+void *addHandle(const std::shared_ptr<Object> &object)
+{
+    std::lock_guard<std::mutex> lock(g_tableLock);
+    // Ids are never reused, so a stale handle stays unknown.
+    uintptr_t value = (g_nextId++ << 4) | uintptr_t(object->kind);
+    table()[value] = object;
+    object->handle = value;
+    if (!object->stock && object->kind != Kind::Window) {
+        object->counted = true;
+        ++g_live;
+    }
+    return reinterpret_cast<void *>(value);
+}
+
+std::shared_ptr<Object> lookupHandle(const void *handle)
+{
+    if (!handle)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g_tableLock);
+    auto it = table().find(reinterpret_cast<uintptr_t>(handle));
+    return it == table().end() ? nullptr : it->second;
+}
+
+std::shared_ptr<Object> removeHandle(const void *handle)
+{
+    if (!handle)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g_tableLock);
+    auto it = table().find(reinterpret_cast<uintptr_t>(handle));
+    if (it == table().end())
+        return nullptr;
+    std::shared_ptr<Object> o = it->second;
+    table().erase(it);
+    return o;
+}
+
+std::shared_ptr<const RegionData> regionData(const Region &region)
+{
+    std::lock_guard<std::mutex> lock(g_tableLock);
+    return region.data;
+}
+
+void setRegionData(Region &region, std::shared_ptr<const RegionData> data)
+{
+    std::lock_guard<std::mutex> lock(g_tableLock);
+    region.data = std::move(data);
+}
+
+std::shared_ptr<Dc> liveDc(HDC hdc)
+{
+    std::shared_ptr<Dc> dc = lookup<Dc>(hdc, Kind::Dc);
+    return dc && !dc->dead ? dc : nullptr;
+}
+
+namespace {
+
+template <typename T> std::shared_ptr<T> makeStock(T *raw)
+{
+    std::shared_ptr<T> o(raw);
+    o->stock = true;
+    return o;
+}
+
+struct Stock {
+    Stock()
+    {
+        for (int i = 0; i < 3; ++i) {
+            auto p = makeStock(new Pen());
+            p->colour = i == 0 ? RGB(255, 255, 255) : 0;
+            p->style = i == 2 ? PS_NULL : PS_SOLID;
+            pens[i] = p;
+            handles[WHITE_PEN + i] = addHandle(p);
+        }
+        const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
+                                          0};
+        for (int i = 0; i < 6; ++i) {
+            auto b = makeStock(new Brush());
+            b->null = i == NULL_BRUSH;
+            b->colour = i < 5 ? brushColours[i] : 0;
+            brushes[i] = b;
+            handles[i] = addHandle(b);
+        }
+        font = makeStock(new Font());
+        font->lf.lfHeight = 16;
+        font->lf.lfWeight = FW_BOLD;
+        std::strcpy(font->lf.lfFaceName, "System");
+        handles[SYSTEM_FONT] = addHandle(font);
+        bitmap = makeStock(new Bitmap());
+        bitmap->surface = std::make_shared<Surface>(1, 1, false);
+        addHandle(bitmap);
+    }
+    std::shared_ptr<Pen> pens[3];
+    std::shared_ptr<Brush> brushes[6];
+    std::shared_ptr<Font> font;
+    std::shared_ptr<Bitmap> bitmap;
+    void *handles[SYSTEM_FONT + 1] = {};
+};
+
+Stock &stock()
+{
+    static Stock *s = new Stock();
+    return *s;
+}
+
+} // namespace
+
+std::shared_ptr<Dc> newDc(std::shared_ptr<Surface> target)
+{
+    auto dc = std::make_shared<Dc>();
+    dc->target = std::move(target);
+    dc->pen = stockPen(BLACK_PEN);
+    dc->brush = stockBrush(WHITE_BRUSH);
+    dc->font = stockFont();
+    return dc;
+}
+
+bool validSize(int w, int h) { return w > 0 && h > 0 && w <= 16384 && h <= 16384; }
+
+int liveObjectCount() { return g_live.load(); }
+
+std::shared_ptr<Pen> stockPen(int which) { return stock().pens[which - WHITE_PEN]; }
+std::shared_ptr<Brush> stockBrush(int which) { return stock().brushes[which]; }
+std::shared_ptr<Font> stockFont()
+{
+    Stock &s = stock();
+    static std::once_flag once;
+    std::call_once(once, [&] { resolveFontFace(*s.font); });
+    return s.font;
+}
+std::shared_ptr<Bitmap> stockBitmap() { return stock().bitmap; }
+
+Surface::Surface(int w, int h, bool bottomUpRows) : width(w), height(h), bottomUp(bottomUpRows)
+{
+    if (!validSize(w, h))
+        return;
+    stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, w);
+    data = static_cast<unsigned char *>(std::calloc(size_t(stride), size_t(h)));
+    if (!data)
+        return;
+    cairo_surface_t *s = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_RGB24, w, h, stride);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return;
+    }
+    surface = s;
+}
+
+Surface::~Surface()
+{
+    if (surface)
+        cairo_surface_destroy(surface);
+    std::free(data);
+}
+
+uint32_t *Surface::row(int y) const
+{
+    int memoryRow = bottomUp ? height - 1 - y : y;
+    return reinterpret_cast<uint32_t *>(data + size_t(memoryRow) * size_t(stride));
+}
+
+void setColour(cairo_t *cr, COLORREF c)
+{
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+void addRegionPath(cairo_t *cr, const RegionData &region)
+{
+    for (const auto &poly : region.polygons) {
+        if (poly.empty())
+            continue;
+        cairo_move_to(cr, poly[0].x, poly[0].y);
+        for (size_t i = 1; i < poly.size(); ++i)
+            cairo_line_to(cr, poly[i].x, poly[i].y);
+        cairo_close_path(cr);
+    }
+}
+
+RegionData makeRegion(std::vector<std::vector<POINT>> polygons, int fillMode)
+{
+    RegionData r;
+    r.fillMode = fillMode;
+    bool first = true;
+    for (const auto &poly : polygons)
+        for (const POINT &p : poly) {
+            if (first) {
+                r.box = {p.x, p.y, p.x, p.y};
+                first = false;
+            }
+            r.box.left = std::min(r.box.left, p.x);
+            r.box.top = std::min(r.box.top, p.y);
+            r.box.right = std::max(r.box.right, p.x);
+            r.box.bottom = std::max(r.box.bottom, p.y);
+        }
+    r.polygons = std::move(polygons);
+    return r;
+}
+
+Painter::Painter(const Dc &dc) : cr(cairo_create(dc.target->surface))
+{
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    if (dc.target->bottomUp) {
+        // Draw in top-down coordinates on bottom-up memory.
+        cairo_matrix_t flip;
+        cairo_matrix_init(&flip, 1, 0, 0, -1, 0, dc.target->height);
+        cairo_set_matrix(cr, &flip);
+    }
+    if (dc.clip) {
+        addRegionPath(cr, *dc.clip);
+        cairo_set_fill_rule(cr, dc.clip->fillMode == ALTERNATE ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr);
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    }
+}
+
+Painter::~Painter()
+{
+    cairo_destroy(cr);
+    // Our memory is read directly by blits and the host.
+}
+
+} // namespace winlayer
+
+using namespace winlayer;
+
+extern "C" {
+
+int GetBkMode(HDC hdc)
+{
+    auto dc = liveDc(hdc);
+    if (!dc)
+        return 0;
+    std::lock_guard<std::mutex> lock(dc->mutex);
+    return dc->bkMode;
+}
+
+int SetBkMode(HDC hdc, int mode)
+{
+    auto dc = liveDc(hdc);
+    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    std::lock_guard<std::mutex> lock(dc->mutex);
+    int previous = dc->bkMode;
+    dc->bkMode = mode;
+    return previous;
+}
+
+COLORREF SetTextColor(HDC hdc, COLORREF colour)
+{
+    auto dc = liveDc(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    std::lock_guard<std::mutex> lock(dc->mutex);
+    COLORREF previous = dc->textColour;
+    dc->textColour = colour & 0xFFFFFF;
+    return previous;
+}
+
+COLORREF SetBkColor(HDC hdc, COLORREF colour)
+{
+    auto dc = liveDc(hdc);
+    if (!dc)
+        return CLR_INVALID;
+    std::lock_guard<std::mutex> lock(dc->mutex);
+    COLORREF previous = dc->bkColour;
+    dc->bkColour = colour & 0xFFFFFF;
+    return previous;
+}
+
+HPEN CreatePen(int style, int width, COLORREF colour)
+{
+    auto pen = std::make_shared<Pen>();
+    int s = style & PS_STYLE_MASK;
+    pen->style = (style < 0 || s > PS_INSIDEFRAME) ? PS_SOLID : s;
+    pen->width = width < 1 ? 1 : width;
+    if (pen->width > 1 && pen->style >= PS_DASH && pen->style <= PS_DASHDOTDOT)
+        pen->style = PS_SOLID;
+    pen->colour = colour & 0xFFFFFF;
+    return static_cast<HPEN>(addHandle(pen));
+}
+
+HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD styleCount, const DWORD *styles)
+{
+    (void)styles;
+    if (!brush || brush->lbStyle != BS_SOLID || styleCount != 0)
+        return nullptr;
+    auto pen = std::make_shared<Pen>();
+    DWORD s = style & PS_STYLE_MASK;
+    pen->style = s > PS_INSIDEFRAME ? PS_SOLID : int(s);
+    pen->geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
+    pen->width = width < 1 ? 1 : (width > 10000 ? 10000 : int(width));
+    if (!pen->geometric && pen->width != 1)
+        return nullptr; // cosmetic pens are one pixel wide
+    pen->colour = brush->lbColor & 0xFFFFFF;
+    return static_cast<HPEN>(addHandle(pen));
+}
+
+HBRUSH CreateSolidBrush(COLORREF colour)
+{
+    auto brush = std::make_shared<Brush>();
+    brush->colour = colour & 0xFFFFFF;
+    return static_cast<HBRUSH>(addHandle(brush));
+}
+
+HFONT CreateFontIndirectA(const LOGFONTA *lf)
+{
+    if (!lf)
+        return nullptr;
+    auto font = std::make_shared<Font>();
+    font->lf = *lf;
+    font->lf.lfFaceName[31] = 0;
+    resolveFontFace(*font);
+    return static_cast<HFONT>(addHandle(font));
+}
+
+HGDIOBJ GetStockObject(int which)
+{
+    if (which < 0 || which > SYSTEM_FONT)
+        return nullptr;
+    stockFont();
+    return stock().handles[which];
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
+{
+    auto dc = liveDc(hdc);
+    std::shared_ptr<Object> o = lookupHandle(object);
+    if (!dc || !o)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(dc->mutex);
+    // An object deleted while selected gives back its old handle, which no
+    // longer selects anything.
+    auto handleOf = [](const std::shared_ptr<Object> &prev) -> HGDIOBJ {
+        return prev ? reinterpret_cast<HGDIOBJ>(prev->handle) : nullptr;
+    };
+    switch (o->kind) {
+    case Kind::Pen: {
+        std::shared_ptr<Object> prev = dc->pen;
+        dc->pen = std::static_pointer_cast<Pen>(o);
+        return handleOf(prev);
+    }
+    case Kind::Brush: {
+        std::shared_ptr<Object> prev = dc->brush;
+        dc->brush = std::static_pointer_cast<Brush>(o);
+        return handleOf(prev);
+    }
+    case Kind::Font: {
+        std::shared_ptr<Object> prev = dc->font;
+        dc->font = std::static_pointer_cast<Font>(o);
+        return handleOf(prev);
+    }
+    case Kind::Bitmap: {
+        if (!dc->memory)
+            return nullptr;
+        auto bitmap = std::static_pointer_cast<Bitmap>(o);
+        if (!bitmap->surface || !bitmap->surface->ok())
+            return nullptr;
+        std::shared_ptr<Object> prev = dc->bitmap;
+        dc->bitmap = bitmap;
+        dc->target = bitmap->surface;
+        return handleOf(prev);
+    }
+    case Kind::Region: {
+        auto data = regionData(*std::static_pointer_cast<Region>(o));
+        dc->clip = data;
+        return reinterpret_cast<HGDIOBJ>(uintptr_t(data->empty() ? NULLREGION : SIMPLEREGION));
+    }
+    default:
+        return nullptr;
+    }
+}
+
+BOOL DeleteObject(HGDIOBJ object)
+{
+    std::shared_ptr<Object> o = lookupHandle(object);
+    if (!o || o->kind == Kind::Dc || o->kind == Kind::Window)
+        return FALSE;
+    if (o->stock)
+        return TRUE;
+    // A DC that still holds the object keeps it alive until it selects another.
+    return removeHandle(object) ? TRUE : FALSE;
+}
+
+HGDIOBJ GetCurrentObject(HDC hdc, UINT kind)
+{
+    auto dc = liveDc(hdc);
+    if (!dc)
+        return nullptr;
+    std::shared_ptr<Object> current;
+    {
+        std::lock_guard<std::mutex> lock(dc->mutex);
+        if (kind == OBJ_PEN)
+            current = dc->pen;
+        else if (kind == OBJ_BRUSH)
+            current = dc->brush;
+        else if (kind == OBJ_FONT)
+            current = dc->font;
+        else if (kind == OBJ_BITMAP)
+            current = dc->bitmap;
+    }
+    return current ? reinterpret_cast<HGDIOBJ>(current->handle) : nullptr;
+}
+
+HDC CreateCompatibleDC(HDC hdc)
+{
+    if (hdc && !liveDc(hdc))
+        return nullptr;
+    auto bitmap = stockBitmap();
+    auto dc = newDc(bitmap->surface);
+    dc->memory = true;
+    dc->bitmap = bitmap;
+    return static_cast<HDC>(addHandle(dc));
+}
+
+HBITMAP CreateCompatibleBitmap(HDC hdc, int width, int height)
+{
+    if (!liveDc(hdc) || !validSize(width, height))
+        return nullptr;
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->surface = std::make_shared<Surface>(width, height, false);
+    if (!bitmap->surface->ok())
+        return nullptr;
+    return static_cast<HBITMAP>(addHandle(bitmap));
+}
+
+BOOL DeleteDC(HDC hdc)
+{
+    auto dc = lookup<Dc>(hdc, Kind::Dc);
+    if (!dc || !dc->memory)
+        return FALSE;
+    removeHandle(hdc);
+    std::lock_guard<std::mutex> lock(dc->mutex);
+    dc->dead = true;
+    return TRUE;
+}
+
+} // extern "C"

@@ -1,0 +1,160 @@
+/* Internal objects of the GDI layer: the handle table, DCs and their
+ * surfaces, and the cairo painting helper shared by the gdi_*.cpp files.
+ *
+ * Locks: the handle table lock is taken alone and briefly. A drawing call
+ * takes its DC's lock, then the lock of the surface it draws on (a blit takes
+ * both DCs' locks together, then both surfaces' locks together). Objects
+ * selected into a DC are held by shared_ptr, so a handle deleted meanwhile
+ * never leaves the DC pointing at freed memory. */
+#ifndef WINLAYER_GDI_P_H
+#define WINLAYER_GDI_P_H
+
+#include <windows.h>
+
+#include <cairo.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace winlayer {
+
+enum class Kind : uint8_t { Pen = 1, Brush, Font, Region, Bitmap, Dc, Window };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object();
+    Object(const Object &) = delete;
+    Object &operator=(const Object &) = delete;
+    const Kind kind;
+    bool stock = false;
+    bool counted = false;
+    uintptr_t handle = 0; // kept after a delete: SelectObject gives it back
+};
+
+struct Pen : Object {
+    Pen() : Object(Kind::Pen) {}
+    int style = PS_SOLID; // PS_SOLID .. PS_INSIDEFRAME
+    int width = 1;
+    COLORREF colour = 0;
+    bool geometric = false;
+};
+
+struct Brush : Object {
+    Brush() : Object(Kind::Brush) {}
+    bool null = false;
+    COLORREF colour = 0;
+};
+
+struct FontFace; // gdi_text.cpp
+struct Font : Object {
+    Font() : Object(Kind::Font) {}
+    LOGFONTA lf{};
+    std::shared_ptr<const FontFace> face; // shared by fonts of equal LOGFONTA
+};
+
+struct RegionData {
+    std::vector<std::vector<POINT>> polygons;
+    int fillMode = WINDING;
+    RECT box{0, 0, 0, 0}; // bounding box, right/bottom exclusive
+    bool empty() const { return box.right <= box.left || box.bottom <= box.top; }
+};
+
+struct Region : Object {
+    Region() : Object(Kind::Region) {}
+    std::shared_ptr<const RegionData> data; // replaced whole under the table lock
+};
+
+/* A 32-bit pixel surface (cairo RGB24 over our own memory or cairo's). */
+struct Surface {
+    Surface(int w, int h, bool bottomUp);
+    ~Surface();
+    Surface(const Surface &) = delete;
+    Surface &operator=(const Surface &) = delete;
+    bool ok() const { return surface != nullptr; }
+    uint32_t *row(int y) const; // top-down row y
+    std::mutex mutex;
+    cairo_surface_t *surface = nullptr;
+    unsigned char *data = nullptr;
+    int width, height, stride = 0;
+    bool bottomUp; // memory rows run bottom-up (DIB section with biHeight > 0)
+};
+
+struct Bitmap : Object {
+    Bitmap() : Object(Kind::Bitmap) {}
+    std::shared_ptr<Surface> surface;
+};
+
+struct Window;
+struct Dc : Object {
+    Dc() : Object(Kind::Dc) {}
+    std::mutex mutex;
+    bool dead = false;
+    bool memory = false;
+    std::shared_ptr<Surface> target;
+    std::shared_ptr<Pen> pen;
+    std::shared_ptr<Brush> brush;
+    std::shared_ptr<Font> font;
+    std::shared_ptr<Bitmap> bitmap; // memory DCs
+    std::shared_ptr<const RegionData> clip;
+    int bkMode = OPAQUE;
+    COLORREF bkColour = RGB(255, 255, 255);
+    COLORREF textColour = RGB(0, 0, 0);
+    POINT position{0, 0};
+    int64_t dashPhase = 0; // cosmetic dash position carried along a polyline
+};
+
+struct Window : Object {
+    Window() : Object(Kind::Window) {}
+    RECT windowRect{0, 0, 0, 0};
+    int clientWidth = 0, clientHeight = 0;
+    std::shared_ptr<Surface> surface;
+    std::mutex mutex; // guards dcs
+    std::vector<HDC> dcs;
+};
+
+/* Handle table. */
+void *addHandle(const std::shared_ptr<Object> &object);
+std::shared_ptr<Object> lookupHandle(const void *handle);
+std::shared_ptr<Object> removeHandle(const void *handle);
+template <typename T> std::shared_ptr<T> lookup(const void *handle, Kind kind)
+{
+    std::shared_ptr<Object> o = lookupHandle(handle);
+    if (!o || o->kind != kind)
+        return nullptr;
+    return std::static_pointer_cast<T>(o);
+}
+std::shared_ptr<const RegionData> regionData(const Region &region);
+void setRegionData(Region &region, std::shared_ptr<const RegionData> data);
+std::shared_ptr<Dc> liveDc(HDC hdc); // null for unknown or stale DCs
+std::shared_ptr<Dc> newDc(std::shared_ptr<Surface> target); // with a new DC's defaults
+bool validSize(int width, int height); // 1..16384 each
+int liveObjectCount();
+
+/* Stock objects (made once). */
+std::shared_ptr<Pen> stockPen(int which);
+std::shared_ptr<Brush> stockBrush(int which);
+std::shared_ptr<Font> stockFont();
+std::shared_ptr<Bitmap> stockBitmap();
+
+/* A cairo context on a DC's target with the DC's clip; antialiasing off,
+ * so that shapes cover whole pixels as GDI's do. Hold the DC's and the
+ * surface's locks while it lives. */
+struct Painter {
+    explicit Painter(const Dc &dc);
+    ~Painter();
+    Painter(const Painter &) = delete;
+    Painter &operator=(const Painter &) = delete;
+    cairo_t *cr;
+};
+void setColour(cairo_t *cr, COLORREF colour);
+void addRegionPath(cairo_t *cr, const RegionData &region);
+RegionData makeRegion(std::vector<std::vector<POINT>> polygons, int fillMode);
+
+/* Text (gdi_text.cpp). */
+void resolveFontFace(Font &font);
+
+} // namespace winlayer
+
+#endif

@@ -1,0 +1,427 @@
+/* Fonts and text: CreateFontIndirectA's faces mapped to installed families,
+ * TextOutW and DrawTextW through pango.
+ *
+ * lfHeight > 0 is the cell height (ascent + descent of the face), < 0 the em
+ * size; lfWidth > 0 stretches the glyphs to that average width. Text is
+ * placed by the top-left of its cell and rotated counter-clockwise about it
+ * by lfEscapement tenths of a degree. A line's height is always the cell
+ * height of the selected face, also where a fallback face supplies glyphs.
+ *
+ * pango's cairo font maps are per thread, so each thread keeps its own
+ * context and a bounded cache of shaped layouts keyed by font and text.
+ * Font loading, shaping and glyph rendering share fontconfig's and cairo's
+ * process-wide caches: they run under one text lock, taken innermost. */
+#include "gdi_p.h"
+
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace winlayer {
+
+/* Face names (as the ANSI code page decodes them) to fontconfig families.
+ * The Chinese faces need a CJK family; Latin faces fall back to one for the
+ * characters they lack, as GDI's font linking does on Windows. */
+struct FaceMapping {
+    const char *faces[6];
+    const char *families;
+};
+static const FaceMapping kFaceTable[] = {
+    {{u8"宋体", u8"新宋体", u8"仿宋", nullptr, nullptr, nullptr},
+     "Noto Serif CJK SC, AR PL UMing CN, WenQuanYi Micro Hei"},
+    {{u8"黑体", u8"微软雅黑", nullptr, nullptr, nullptr, nullptr},
+     "Noto Sans CJK SC, WenQuanYi Micro Hei, WenQuanYi Zen Hei"},
+    {{"FixedSys", nullptr, nullptr, nullptr, nullptr, nullptr},
+     "DejaVu Sans Mono, Noto Sans Mono CJK SC, WenQuanYi Micro Hei Mono"},
+    {{"Tahoma", "System", "", nullptr, nullptr, nullptr}, "DejaVu Sans, Noto Sans CJK SC, WenQuanYi Micro Hei"},
+    {{"Montserrat Regular", "Montserrat", nullptr, nullptr, nullptr, nullptr},
+     "Montserrat, DejaVu Sans, Noto Sans CJK SC, WenQuanYi Micro Hei"},
+};
+// CJK families with a real bold face come first: synthetic bold of rotated
+// glyphs comes out distorted.
+static const char kFallbackFamilies[] = "DejaVu Sans, Noto Sans CJK SC, WenQuanYi Micro Hei";
+
+struct FontFace {
+    FontFace() = default;
+    FontFace(const FontFace &) = delete;
+    FontFace &operator=(const FontFace &) = delete;
+    ~FontFace() { pango_font_description_free(desc); }
+    PangoFontDescription *desc = nullptr;
+    std::string key;
+    int cell = 16;
+    double ascent = 12;
+    double scaleX = 1.0;
+    int escapement = 0;
+};
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::recursive_mutex &textLock()
+{
+    static auto *m = new std::recursive_mutex();
+    return *m;
+}
+using TextGuard = std::lock_guard<std::recursive_mutex>;
+
+std::string utf16ToUtf8(const WCHAR *s, size_t n)
+{
+    std::string out;
+    out.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        uint32_t c = s[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool sameFace(const char *a, const std::string &b)
+{
+    if (std::strlen(a) != b.size())
+        return false;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+std::string familiesFor(const std::string &face)
+{
+    for (const FaceMapping &m : kFaceTable)
+        for (const char *f : m.faces)
+            if (f && sameFace(f, face))
+                return m.families;
+    std::string name = face;
+    std::replace(name.begin(), name.end(), ',', ' ');
+    return name + ", " + kFallbackFamilies;
+}
+
+struct ThreadText {
+    struct Entry {
+        PangoLayout *layout;
+        int width;
+        double baseline;
+    };
+    ThreadText()
+    {
+        TextGuard guard(textLock());
+        context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+        cairo_font_options_t *options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+    }
+    ~ThreadText()
+    {
+        TextGuard guard(textLock());
+        clear();
+        g_object_unref(context);
+    }
+    void clear()
+    {
+        TextGuard guard(textLock());
+        for (auto &e : cache)
+            g_object_unref(e.second.layout);
+        cache.clear();
+    }
+    PangoContext *context;
+    std::unordered_map<std::string, Entry> cache;
+};
+
+ThreadText &threadText()
+{
+    thread_local ThreadText t;
+    return t;
+}
+
+constexpr size_t kLayoutCacheSize = 1024;
+
+struct Metrics {
+    double cell, ascent, charWidth; // per pixel of em size
+};
+
+Metrics familyMetrics(const std::string &families, int weight)
+{
+    static std::mutex lock;
+    static auto *known = new std::unordered_map<std::string, Metrics>();
+    std::string key = families + "|" + std::to_string(weight);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = known->find(key);
+        if (it != known->end())
+            return it->second;
+    }
+    TextGuard textGuard(textLock());
+    PangoFontDescription *desc = pango_font_description_from_string(families.c_str());
+    pango_font_description_set_weight(desc, PangoWeight(weight));
+    pango_font_description_set_absolute_size(desc, 100.0 * PANGO_SCALE);
+    PangoFontMetrics *fm =
+        pango_context_get_metrics(threadText().context, desc, pango_language_from_string("en"));
+    Metrics m{1.2, 0.95, 0.55};
+    if (fm) {
+        double ascent = pango_font_metrics_get_ascent(fm) / double(PANGO_SCALE) / 100.0;
+        double descent = pango_font_metrics_get_descent(fm) / double(PANGO_SCALE) / 100.0;
+        double width = pango_font_metrics_get_approximate_char_width(fm) / double(PANGO_SCALE) / 100.0;
+        if (ascent + descent > 0)
+            m = {ascent + descent, ascent, width > 0 ? width : 0.55};
+        pango_font_metrics_unref(fm);
+    }
+    pango_font_description_free(desc);
+    std::lock_guard<std::mutex> guard(lock);
+    (*known)[key] = m;
+    return m;
+}
+
+// '&' marks the next character (underlined); "&&" is a literal '&'.
+std::u16string stripPrefixes(const std::u16string &s, int *underline)
+{
+    std::u16string out;
+    *underline = -1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == u'&') {
+            if (i + 1 < s.size() && s[i + 1] == u'&') {
+                out += u'&';
+                ++i;
+            } else if (i + 1 < s.size()) {
+                *underline = int(out.size());
+            }
+            continue;
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+const ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, int underline)
+{
+    ThreadText &t = threadText();
+    std::string utf8 = utf16ToUtf8(text.data(), text.size());
+    std::string key = face.key;
+    key += '\x01';
+    key += std::to_string(underline);
+    key += '\x01';
+    key += utf8;
+    auto it = t.cache.find(key);
+    if (it != t.cache.end())
+        return it->second;
+    TextGuard guard(textLock());
+    if (t.cache.size() >= kLayoutCacheSize)
+        t.clear();
+    PangoLayout *layout = pango_layout_new(t.context);
+    pango_layout_set_font_description(layout, face.desc);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+    if (underline >= 0) {
+        std::string before = utf16ToUtf8(text.data(), size_t(underline));
+        std::string ch = utf16ToUtf8(text.data() + underline, 1);
+        PangoAttrList *attrs = pango_attr_list_new();
+        PangoAttribute *a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+        a->start_index = unsigned(before.size());
+        a->end_index = unsigned(before.size() + ch.size());
+        pango_attr_list_insert(attrs, a);
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    ThreadText::Entry e{layout, int(std::lround(logical.width / double(PANGO_SCALE) * face.scaleX)),
+                        pango_layout_get_baseline(layout) / double(PANGO_SCALE)};
+    return t.cache.emplace(key, e).first->second;
+}
+
+struct TextLock {
+    explicit TextLock(const std::shared_ptr<Dc> &d) : dcLock(d->mutex), surfaceLock(d->target->mutex) {}
+    std::lock_guard<std::mutex> dcLock;
+    std::lock_guard<std::mutex> surfaceLock;
+};
+
+// One line with its cell's top-left at (x, y). Call with the DC locked.
+void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, const std::u16string &text,
+              int underline)
+{
+    const ThreadText::Entry &e = layoutFor(face, text, underline);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, -face.escapement * kPi / 1800.0);
+    if (dc.bkMode == OPAQUE) {
+        cairo_rectangle(cr, 0, 0, e.width, face.cell);
+        setColour(cr, dc.bkColour);
+        cairo_fill(cr);
+    }
+    cairo_scale(cr, face.scaleX, 1.0);
+    cairo_move_to(cr, 0, face.ascent - e.baseline);
+    setColour(cr, dc.textColour);
+    {
+        TextGuard guard(textLock());
+        pango_cairo_show_layout(cr, e.layout);
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+namespace {
+
+std::shared_ptr<const FontFace> makeFace(const LOGFONTA &lf)
+{
+    WCHAR wide[64] = {};
+    int units = MultiByteToWideChar(CP_ACP, 0, lf.lfFaceName, -1, wide, 63);
+    std::string name = units > 0 ? utf16ToUtf8(wide, size_t(units - 1)) : std::string();
+    std::string families = familiesFor(name);
+    int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
+    Metrics m = familyMetrics(families, weight);
+
+    auto face = std::make_shared<FontFace>();
+    double em;
+    if (lf.lfHeight > 0) {
+        face->cell = std::min<LONG>(lf.lfHeight, 4096);
+        em = face->cell / m.cell;
+    } else if (lf.lfHeight < 0) {
+        em = std::min<double>(-double(lf.lfHeight), 4096.0);
+        face->cell = std::max(1, int(std::lround(em * m.cell)));
+    } else {
+        face->cell = 16;
+        em = face->cell / m.cell;
+    }
+    face->ascent = em * m.ascent;
+    if (lf.lfWidth > 0)
+        face->scaleX = std::min(64.0, lf.lfWidth / (m.charWidth * em));
+    face->escapement = lf.lfEscapement % 3600;
+    face->desc = pango_font_description_from_string(families.c_str());
+    pango_font_description_set_weight(face->desc, PangoWeight(weight));
+    pango_font_description_set_style(face->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(face->desc, std::max(1.0, em) * PANGO_SCALE);
+    char *descText = pango_font_description_to_string(face->desc);
+    face->key = std::string(descText) + "|" + std::to_string(face->scaleX);
+    g_free(descText);
+    return face;
+}
+
+} // namespace
+
+void resolveFontFace(Font &font)
+{
+    // Faces are immutable and shared: fonts made per label reuse them.
+    static std::mutex lock;
+    static auto *faces = new std::unordered_map<std::string, std::shared_ptr<const FontFace>>();
+    LOGFONTA lf = font.lf;
+    size_t nameLength = strnlen(lf.lfFaceName, sizeof lf.lfFaceName);
+    std::memset(lf.lfFaceName + nameLength, 0, sizeof lf.lfFaceName - nameLength);
+    std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = faces->find(key);
+        if (it != faces->end()) {
+            font.face = it->second;
+            return;
+        }
+    }
+    std::shared_ptr<const FontFace> face = makeFace(lf);
+    std::lock_guard<std::mutex> guard(lock);
+    if (faces->size() >= 512)
+        faces->clear();
+    font.face = faces->emplace(key, face).first->second;
+}
+
+} // namespace winlayer
+
+using namespace winlayer;
+
+extern "C" {
+
+BOOL TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count)
+{
+    auto d = liveDc(hdc);
+    if (!d || count < 0 || (count > 0 && !text))
+        return FALSE;
+    TextLock lock(d);
+    if (d->dead || !d->target->ok())
+        return FALSE;
+    if (count == 0)
+        return TRUE;
+    Painter p(*d);
+    drawLine(p.cr, *d, x, y, *d->font->face, std::u16string(text, size_t(count)), -1);
+    return TRUE;
+}
+
+int DrawTextW(HDC hdc, LPCWSTR text, int count, RECT *rc, UINT format)
+{
+    auto d = liveDc(hdc);
+    if (!d || !text || !rc || count < -1)
+        return 0;
+    size_t n = count == -1 ? std::char_traits<char16_t>::length(text) : size_t(count);
+    std::u16string all(text, n);
+    std::vector<std::u16string> lines;
+    if (format & DT_SINGLELINE) {
+        lines.push_back(all);
+    } else {
+        size_t start = 0;
+        for (size_t i = 0; i <= all.size(); ++i) {
+            if (i == all.size() || all[i] == u'\n' || all[i] == u'\r') {
+                lines.push_back(all.substr(start, i - start));
+                if (i + 1 < all.size() && all[i] == u'\r' && all[i + 1] == u'\n')
+                    ++i;
+                start = i + 1;
+            }
+        }
+    }
+    TextLock lock(d);
+    if (d->dead || !d->target->ok())
+        return 0;
+    const FontFace &face = *d->font->face;
+    std::vector<int> underlines(lines.size(), -1);
+    if (!(format & DT_NOPREFIX))
+        for (size_t i = 0; i < lines.size(); ++i)
+            lines[i] = stripPrefixes(lines[i], &underlines[i]);
+    int height = face.cell * int(lines.size());
+    if (format & DT_CALCRECT) {
+        int width = 0;
+        for (size_t i = 0; i < lines.size(); ++i)
+            width = std::max(width, layoutFor(face, lines[i], underlines[i]).width);
+        rc->right = rc->left + width;
+        rc->bottom = rc->top + height;
+        return height;
+    }
+    Painter p(*d);
+    if (!(format & DT_NOCLIP)) {
+        cairo_rectangle(p.cr, rc->left, rc->top, double(rc->right) - rc->left, double(rc->bottom) - rc->top);
+        cairo_clip(p.cr);
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        int w = layoutFor(face, lines[i], underlines[i]).width;
+        int x = rc->left;
+        if (format & DT_CENTER)
+            x = rc->left + (rc->right - rc->left - w) / 2;
+        else if (format & DT_RIGHT)
+            x = rc->right - w;
+        drawLine(p.cr, *d, x, rc->top + face.cell * int(i), face, lines[i], underlines[i]);
+    }
+    return height;
+}
+
+} // extern "C"

@@ -1,0 +1,485 @@
+// The Win32 GDI layer: handles, pixel rules of lines and fills, blits,
+// clipping, text and objects deleted while selected.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <winlayer/host.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+class GdiSurface : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        RECT outer = {100, 100, 100 + W, 100 + H}, client = {0, 0, W, H};
+        hwnd = WinlayerCreateMemoryWindow(&outer, &client);
+        ASSERT_NE(hwnd, nullptr);
+        hdc = WinlayerGetDC(hwnd);
+        ASSERT_NE(hdc, nullptr);
+        liveBefore = WinlayerLiveGdiObjects();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(WinlayerLiveGdiObjects(), liveBefore) << "GDI objects leaked";
+        WinlayerReleaseDC(hwnd, hdc);
+        WinlayerDestroyWindow(hwnd);
+    }
+    COLORREF at(int x, int y) { return WinlayerGetPixel(hdc, x, y); }
+    int inkCount(int x0, int y0, int x1, int y1, COLORREF background = 0)
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += at(x, y) != background;
+        return n;
+    }
+    static constexpr int W = 200, H = 120;
+    HWND hwnd = nullptr;
+    HDC hdc = nullptr;
+    int liveBefore = 0;
+};
+
+TEST_F(GdiSurface, NewDcDefaults)
+{
+    EXPECT_EQ(GetBkMode(hdc), OPAQUE);
+    EXPECT_EQ(SetTextColor(hdc, RGB(1, 2, 3)), RGB(0, 0, 0));
+    EXPECT_EQ(SetBkColor(hdc, RGB(1, 2, 3)), RGB(255, 255, 255));
+    EXPECT_EQ(SetBkMode(hdc, TRANSPARENT), OPAQUE);
+    EXPECT_EQ(GetCurrentObject(hdc, OBJ_PEN), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(GetCurrentObject(hdc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+    RECT rc;
+    EXPECT_FALSE(WinlayerGetClipBox(hdc, &rc));
+    EXPECT_TRUE(GetWindowRect(hwnd, &rc));
+    EXPECT_EQ(rc.left, 100);
+    EXPECT_EQ(rc.right, 100 + W);
+    EXPECT_TRUE(GetClientRect(hwnd, &rc));
+    EXPECT_EQ(rc.left, 0);
+    EXPECT_EQ(rc.bottom, H);
+}
+
+TEST_F(GdiSurface, LineLeavesOutItsLastPixel)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ old = SelectObject(hdc, pen);
+    EXPECT_EQ(old, GetStockObject(BLACK_PEN));
+    MoveToEx(hdc, 10, 10, nullptr);
+    EXPECT_TRUE(LineTo(hdc, 20, 10));
+    for (int x = 10; x < 20; ++x)
+        EXPECT_EQ(at(x, 10), RGB(255, 0, 0)) << x;
+    EXPECT_EQ(at(20, 10), 0u);
+    EXPECT_EQ(at(9, 10), 0u);
+    EXPECT_EQ(at(15, 11), 0u);
+    // A diagonal steps one pixel per column.
+    MoveToEx(hdc, 30, 30, nullptr);
+    LineTo(hdc, 40, 40);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(at(30 + i, 30 + i), RGB(255, 0, 0)) << i;
+    EXPECT_EQ(at(40, 40), 0u);
+    EXPECT_EQ(inkCount(28, 28, 42, 42), 10);
+    SelectObject(hdc, old);
+    EXPECT_TRUE(DeleteObject(pen));
+}
+
+TEST_F(GdiSurface, FarOffLinesDrawTheirVisiblePart)
+{
+    struct Case {
+        int width;
+        POINT a, b;
+        POINT probe;
+    } cases[] = {
+        {1, {-2000000000, 50}, {2000000000, 50}, {100, 50}},
+        {1, {100, -2000000000}, {100, 2000000000}, {100, 60}},
+        {1, {-1000000000, -1000000000}, {1000000000, 1000000000}, {70, 70}},
+        {3, {-2000000000, 90}, {2000000000, 90}, {150, 90}},
+    };
+    for (const Case &c : cases) {
+        HPEN pen = CreatePen(PS_SOLID, c.width, RGB(255, 255, 255));
+        HGDIOBJ old = SelectObject(hdc, pen);
+        MoveToEx(hdc, c.a.x, c.a.y, nullptr);
+        EXPECT_TRUE(LineTo(hdc, c.b.x, c.b.y));
+        EXPECT_EQ(at(c.probe.x, c.probe.y), RGB(255, 255, 255)) << c.probe.x << "," << c.probe.y;
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+    }
+}
+
+TEST_F(GdiSurface, DashedPenGapsShowBackgroundOnlyWhenOpaque)
+{
+    HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 255, 0));
+    HGDIOBJ old = SelectObject(hdc, pen);
+    SetBkColor(hdc, RGB(0, 0, 255));
+    MoveToEx(hdc, 0, 5, nullptr);
+    LineTo(hdc, 60, 5);
+    EXPECT_EQ(at(0, 5), RGB(0, 255, 0));
+    EXPECT_EQ(at(4, 5), RGB(0, 0, 255));
+    SetBkMode(hdc, TRANSPARENT);
+    MoveToEx(hdc, 0, 7, nullptr);
+    LineTo(hdc, 60, 7);
+    EXPECT_EQ(at(0, 7), RGB(0, 255, 0));
+    EXPECT_EQ(at(4, 7), 0u);
+    int ink = inkCount(0, 7, 60, 8);
+    EXPECT_GT(ink, 20);
+    EXPECT_LT(ink, 40);
+    SelectObject(hdc, old);
+    DeleteObject(pen);
+}
+
+TEST_F(GdiSurface, FillsLeaveOutRightAndBottomEdges)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HRGN rect = CreateRectRgn(10, 10, 20, 15);
+    EXPECT_TRUE(FillRgn(hdc, rect, brush));
+    EXPECT_EQ(inkCount(0, 0, 40, 40), 50);
+    EXPECT_EQ(at(10, 10), RGB(0, 0, 255));
+    EXPECT_EQ(at(19, 14), RGB(0, 0, 255));
+    EXPECT_EQ(at(20, 14), 0u);
+    EXPECT_EQ(at(19, 15), 0u);
+    // FrameRgn: a 3 x 3 frame inside the region's edge.
+    HRGN box = CreateRectRgn(50, 50, 70, 70);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    EXPECT_TRUE(FrameRgn(hdc, box, red, 3, 3));
+    EXPECT_EQ(at(50, 50), RGB(255, 0, 0));
+    EXPECT_EQ(at(52, 60), RGB(255, 0, 0));
+    EXPECT_EQ(at(53, 60), 0u);
+    EXPECT_EQ(at(67, 60), RGB(255, 0, 0));
+    EXPECT_EQ(at(70, 60), 0u);
+    EXPECT_EQ(inkCount(45, 45, 75, 75), 20 * 20 - 14 * 14);
+    for (HGDIOBJ o : {(HGDIOBJ)brush, (HGDIOBJ)rect, (HGDIOBJ)box, (HGDIOBJ)red})
+        EXPECT_TRUE(DeleteObject(o));
+}
+
+TEST_F(GdiSurface, EllipseStaysInsideItsBox)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    HGDIOBJ old = SelectObject(hdc, brush);
+    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(WHITE_PEN));
+    EXPECT_TRUE(Ellipse(hdc, 20, 20, 60, 50));
+    EXPECT_EQ(at(40, 35), RGB(0, 0, 255));
+    EXPECT_EQ(at(40, 20), RGB(255, 255, 255));
+    EXPECT_EQ(inkCount(0, 0, W, 20), 0);
+    EXPECT_EQ(inkCount(60, 0, W, H), 0);
+    EXPECT_EQ(inkCount(0, 50, W, H), 0);
+    EXPECT_GT(inkCount(20, 20, 60, 50), 800);
+    // Arc with equal radials: the outline only.
+    EXPECT_TRUE(Arc(hdc, 100, 20, 140, 60, 0, 0, 0, 0));
+    EXPECT_EQ(at(120, 40), 0u);
+    EXPECT_GT(inkCount(100, 20, 140, 60), 80);
+    SelectObject(hdc, oldPen);
+    SelectObject(hdc, old);
+    DeleteObject(brush);
+}
+
+TEST_F(GdiSurface, ClipLimitsDrawingUntilRemoved)
+{
+    HRGN clip = CreateRectRgn(0, 0, 50, 50);
+    EXPECT_EQ(SelectClipRgn(hdc, clip), SIMPLEREGION);
+    DeleteObject(clip); // the DC keeps its own copy
+    HBRUSH brush = CreateSolidBrush(RGB(255, 255, 0));
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    FillRgn(hdc, all, brush);
+    EXPECT_EQ(at(49, 49), RGB(255, 255, 0));
+    EXPECT_EQ(at(50, 10), 0u);
+    RECT box;
+    EXPECT_TRUE(WinlayerGetClipBox(hdc, &box));
+    EXPECT_EQ(box.right, 50);
+    HRGN saved = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetClipRgn(hdc, saved), 1);
+    SelectClipRgn(hdc, nullptr);
+    EXPECT_FALSE(WinlayerGetClipBox(hdc, &box));
+    FillRgn(hdc, all, brush);
+    EXPECT_EQ(at(150, 100), RGB(255, 255, 0));
+    EXPECT_EQ(GetClipRgn(hdc, saved), 0);
+    for (HGDIOBJ o : {(HGDIOBJ)brush, (HGDIOBJ)all, (HGDIOBJ)saved})
+        DeleteObject(o);
+}
+
+TEST_F(GdiSurface, AlphaBlendAndColourKey)
+{
+    HDC mem = CreateCompatibleDC(hdc);
+    HBITMAP bmp = CreateCompatibleBitmap(hdc, 10, 10);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    HBRUSH white = CreateSolidBrush(RGB(200, 100, 0));
+    HRGN half = CreateRectRgn(0, 0, 5, 10);
+    FillRgn(mem, half, white);
+    // Destination: mid grey.
+    HBRUSH grey = CreateSolidBrush(RGB(100, 100, 100));
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    FillRgn(hdc, all, grey);
+    BLENDFUNCTION half128 = {AC_SRC_OVER, 0, 128, 0};
+    EXPECT_TRUE(AlphaBlend(hdc, 0, 0, 20, 20, mem, 0, 0, 10, 10, half128));
+    COLORREF c = at(2, 2);
+    EXPECT_NEAR(GetRValue(c), 150, 2);
+    EXPECT_NEAR(GetGValue(c), 100, 2);
+    EXPECT_NEAR(GetBValue(c), 50, 2);
+    c = at(15, 15); // black source half-blended
+    EXPECT_NEAR(GetRValue(c), 50, 2);
+    // Refusals as documented.
+    EXPECT_FALSE(AlphaBlend(hdc, 0, 0, -5, 20, mem, 0, 0, 10, 10, half128));
+    EXPECT_FALSE(AlphaBlend(hdc, 0, 0, 20, 20, mem, 5, 0, 10, 10, half128));
+    // Colour key: black pixels are left out, the others copied (stretched x2).
+    EXPECT_TRUE(TransparentBlt(hdc, 100, 0, 20, 20, mem, 0, 0, 10, 10, RGB(0, 0, 0)));
+    EXPECT_EQ(at(101, 1), RGB(200, 100, 0));
+    EXPECT_EQ(at(109, 19), RGB(200, 100, 0));
+    EXPECT_EQ(at(110, 1), RGB(100, 100, 100));
+    EXPECT_FALSE(TransparentBlt(hdc, 0, 0, 20, 20, mem, 0, 0, 11, 10, 0));
+    SelectObject(mem, old);
+    for (HGDIOBJ o : {(HGDIOBJ)bmp, (HGDIOBJ)white, (HGDIOBJ)half, (HGDIOBJ)grey, (HGDIOBJ)all})
+        DeleteObject(o);
+    DeleteDC(mem);
+}
+
+TEST_F(GdiSurface, DibSectionIsBottomUp)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    ASSERT_NE(bits, nullptr);
+    uint32_t *px = static_cast<uint32_t *>(bits);
+    for (int i = 0; i < 8; ++i)
+        px[i] = 0x00FFFFFF; // white (the key)
+    px[0] = 0x000000FF;     // memory row 0 is the bottom row: blue at (0, 1)
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, dib);
+    EXPECT_TRUE(TransparentBlt(hdc, 0, 0, 4, 2, mem, 0, 0, 4, 2, 0xFFFFFF));
+    EXPECT_EQ(at(0, 1), RGB(0, 0, 255));
+    EXPECT_EQ(at(0, 0), 0u);
+    EXPECT_EQ(at(3, 0), 0u);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(dib);
+}
+
+TEST_F(GdiSurface, TextHasInkAndCellHeight)
+{
+    LOGFONTA lf = {};
+    lf.lfHeight = 24;
+    lf.lfWeight = FW_BOLD;
+    const char yahei[] = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
+    memcpy(lf.lfFaceName, yahei, sizeof yahei);
+    HFONT font = CreateFontIndirectA(&lf);
+    ASSERT_NE(font, nullptr);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SetTextColor(hdc, RGB(255, 255, 255));
+    SetBkMode(hdc, TRANSPARENT);
+    const WCHAR chinese[] = u"\u4E2D\u6587\u6807\u7B7E"; // four CJK characters
+    RECT rc = {0, 0, 0, 0};
+    EXPECT_EQ(DrawTextW(hdc, chinese, -1, &rc, DT_CALCRECT | DT_SINGLELINE), 24);
+    EXPECT_EQ(rc.bottom, 24);
+    EXPECT_GT(rc.right, 60);
+    EXPECT_LT(rc.right, 120);
+    EXPECT_TRUE(TextOutW(hdc, 10, 10, chinese, 4));
+    int ink = inkCount(10, 10, 10 + rc.right, 34);
+    EXPECT_GT(ink, 150) << "CJK glyphs drawn";
+    EXPECT_EQ(inkCount(0, 36, W, H), 0) << "nothing below the cell";
+    // '&' is a prefix unless DT_NOPREFIX.
+    RECT a = {0, 0, 0, 0}, b = {0, 0, 0, 0};
+    DrawTextW(hdc, u"A&B", -1, &a, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(hdc, u"A&B", -1, &b, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_LT(a.right, b.right);
+    // Several lines stack by the cell height.
+    RECT m = {0, 0, 0, 0};
+    EXPECT_EQ(DrawTextW(hdc, u"ab\ncd\nef", -1, &m, DT_CALCRECT), 72);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+}
+
+TEST_F(GdiSurface, ClippedText)
+{
+    LOGFONTA lf = {};
+    lf.lfHeight = 30;
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SetTextColor(hdc, RGB(255, 255, 255));
+    SetBkMode(hdc, TRANSPARENT);
+    HRGN clip = CreateRectRgn(0, 0, W, 20);
+    SelectClipRgn(hdc, clip);
+    TextOutW(hdc, 5, 5, u"Hgjy", 4);
+    EXPECT_GT(inkCount(0, 0, W, 20), 20);
+    EXPECT_EQ(inkCount(0, 20, W, H), 0);
+    SelectClipRgn(hdc, nullptr);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    DeleteObject(clip);
+}
+
+TEST_F(GdiSurface, RotatedTextTurnsCounterClockwise)
+{
+    LOGFONTA lf = {};
+    lf.lfHeight = 20;
+    lf.lfEscapement = 900; // 90 degrees: the text runs upwards from its origin
+    HFONT font = CreateFontIndirectA(&lf);
+    HGDIOBJ old = SelectObject(hdc, font);
+    SetTextColor(hdc, RGB(255, 255, 255));
+    SetBkMode(hdc, TRANSPARENT);
+    TextOutW(hdc, 50, 110, u"MMMMM", 5);
+    EXPECT_GT(inkCount(50, 30, 72, 110), 100);
+    EXPECT_EQ(inkCount(75, 0, W, H), 0);
+    EXPECT_EQ(inkCount(0, 0, 48, H), 0);
+    SelectObject(hdc, old);
+    DeleteObject(font);
+}
+
+TEST_F(GdiSurface, HandlesAreChecked)
+{
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_FALSE(DeleteObject(pen)) << "already deleted";
+    EXPECT_EQ(SelectObject(hdc, pen), nullptr);
+    EXPECT_FALSE(DeleteObject(nullptr));
+    EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(0x12345)));
+    EXPECT_FALSE(DeleteObject(hdc)) << "a DC is not an object";
+    EXPECT_FALSE(LineTo(reinterpret_cast<HDC>(pen), 1, 1)) << "a pen is not a DC";
+    EXPECT_EQ(GetBkMode(nullptr), 0);
+    EXPECT_FALSE(GetWindowRect(reinterpret_cast<HWND>(hdc), nullptr));
+    EXPECT_EQ(CreatePolygonRgn(nullptr, 3, WINDING), nullptr);
+    POINT pts[2] = {{0, 0}, {1, 1}};
+    EXPECT_EQ(CreatePolygonRgn(pts, 1, WINDING), nullptr);
+    EXPECT_TRUE(DeleteObject(GetStockObject(NULL_BRUSH))) << "stock objects stay";
+    EXPECT_NE(SelectObject(hdc, GetStockObject(NULL_BRUSH)), nullptr);
+    SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+    // A memory DC is refused once deleted.
+    HDC mem = CreateCompatibleDC(hdc);
+    EXPECT_TRUE(DeleteDC(mem));
+    EXPECT_FALSE(DeleteDC(mem));
+    EXPECT_EQ(SetBkMode(mem, OPAQUE), 0);
+}
+
+TEST_F(GdiSurface, DeletingSelectedObjectsIsSafe)
+{
+    HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    HGDIOBJ old = SelectObject(hdc, brush);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_EQ(WinlayerLiveGdiObjects(), liveBefore + 1) << "held by the DC";
+    // The DC still draws with it, then lets it go.
+    EXPECT_TRUE(Ellipse(hdc, 10, 10, 30, 30));
+    EXPECT_EQ(at(20, 20), RGB(0, 255, 0));
+    SelectObject(hdc, old);
+    EXPECT_EQ(WinlayerLiveGdiObjects(), liveBefore);
+}
+
+TEST(GdiHost, StaleWindowAndDc)
+{
+    RECT outer = {0, 0, 40, 30}, client = {0, 0, 40, 30};
+    HWND hwnd = WinlayerCreateMemoryWindow(&outer, &client);
+    HDC hdc = WinlayerGetDC(hwnd);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    SelectObject(hdc, pen);
+    DeleteObject(pen);
+    int live = WinlayerLiveGdiObjects();
+    EXPECT_TRUE(WinlayerDestroyWindow(hwnd));
+    EXPECT_FALSE(LineTo(hdc, 5, 5));
+    EXPECT_EQ(GetBkMode(hdc), 0);
+    RECT rc;
+    EXPECT_FALSE(GetClientRect(hwnd, &rc));
+    EXPECT_FALSE(WinlayerDestroyWindow(hwnd));
+    EXPECT_LT(WinlayerLiveGdiObjects(), live) << "the DC and its pen are gone";
+    const RECT bad = {0, 0, 0, 10};
+    EXPECT_EQ(WinlayerCreateMemoryWindow(&outer, &bad), nullptr);
+    EXPECT_EQ(WinlayerCreateMemoryWindow(nullptr, &client), nullptr);
+}
+
+TEST(GdiHost, ReadPixelsAndPng)
+{
+    RECT outer = {0, 0, 8, 4}, client = {0, 0, 8, 4};
+    HWND hwnd = WinlayerCreateMemoryWindow(&outer, &client);
+    HDC hdc = WinlayerGetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
+    HRGN rgn = CreateRectRgn(0, 0, 1, 1);
+    FillRgn(hdc, rgn, brush);
+    std::vector<uint32_t> px(32);
+    EXPECT_FALSE(WinlayerReadPixels(hwnd, px.data(), 31));
+    EXPECT_TRUE(WinlayerReadPixels(hwnd, px.data(), px.size()));
+    EXPECT_EQ(px[0], 0x010203u);
+    EXPECT_EQ(px[1], 0u);
+    std::string path = testing::TempDir() + "gdi_host_test.png";
+    EXPECT_TRUE(WinlayerSavePng(hwnd, path.c_str()));
+    FILE *f = fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char magic[4] = {};
+    EXPECT_EQ(fread(magic, 1, 4, f), 4u);
+    fclose(f);
+    remove(path.c_str());
+    EXPECT_EQ(magic[1], 'P');
+    DeleteObject(brush);
+    DeleteObject(rgn);
+    WinlayerReleaseDC(hwnd, hdc);
+    WinlayerDestroyWindow(hwnd);
+}
+
+TEST(GdiThreads, ObjectsMadeAndDrawnOnSeveralThreads)
+{
+    RECT outer = {0, 0, 64, 64}, client = {0, 0, 64, 64};
+    HWND hwnd = WinlayerCreateMemoryWindow(&outer, &client);
+    HDC hdc = WinlayerGetDC(hwnd);
+    int live = WinlayerLiveGdiObjects();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([hdc, t] {
+            for (int i = 0; i < 50; ++i) {
+                HPEN pen = CreatePen(PS_SOLID, 1 + i % 3, RGB(t * 60, i, 0));
+                HGDIOBJ old = SelectObject(hdc, pen);
+                MoveToEx(hdc, t, i, nullptr);
+                LineTo(hdc, 60, i);
+                DeleteObject(pen); // while selected
+                SelectObject(hdc, old);
+                LOGFONTA lf = {};
+                lf.lfHeight = 12 + t;
+                HFONT font = CreateFontIndirectA(&lf);
+                HGDIOBJ oldFont = SelectObject(hdc, font);
+                RECT rc = {0, 0, 0, 0};
+                DrawTextW(hdc, u"abc", -1, &rc, DT_CALCRECT | DT_SINGLELINE);
+                TextOutW(hdc, 0, t * 10, u"abc", 3);
+                SelectObject(hdc, oldFont);
+                DeleteObject(font);
+            }
+        });
+    for (auto &th : threads)
+        th.join();
+    // Interleaved threads may leave one another's deleted pen or font selected.
+    SelectObject(hdc, GetStockObject(BLACK_PEN));
+    SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    EXPECT_EQ(WinlayerLiveGdiObjects(), live);
+    WinlayerReleaseDC(hwnd, hdc);
+    WinlayerDestroyWindow(hwnd);
+}
+
+} // namespace
+
+namespace {
+
+// Every face of the drawers' face table draws CJK text with real glyphs:
+// "一" is one horizontal stroke, a missing-glyph box would span the cell.
+TEST_F(GdiSurface, EveryFaceHasCjkGlyphs)
+{
+    const char *faces[] = {"\xCB\xCE\xCC\xE5", "\xBA\xDA\xCC\xE5", "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA",
+                           "\xB7\xC2\xCB\xCE", "FixedSys", "Tahoma", "Montserrat Regular"};
+    SetTextColor(hdc, RGB(255, 255, 255));
+    SetBkMode(hdc, TRANSPARENT);
+    HBRUSH black = CreateSolidBrush(0);
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    for (const char *face : faces) {
+        FillRgn(hdc, all, black);
+        LOGFONTA lf = {};
+        lf.lfHeight = 60;
+        strncpy(lf.lfFaceName, face, 31);
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ old = SelectObject(hdc, font);
+        TextOutW(hdc, 10, 10, u"\u4E00", 1);
+        int rows = 0;
+        for (int y = 0; y < H; ++y)
+            rows += inkCount(0, y, W, y + 1) > 0;
+        EXPECT_GT(rows, 0) << face;
+        EXPECT_LT(rows, 15) << face << ": drawn as a box";
+        SelectObject(hdc, old);
+        DeleteObject(font);
+    }
+    DeleteObject(black);
+    DeleteObject(all);
+}
+
+} // namespace

@@ -1,0 +1,11 @@
+// ThreadSanitizer suppressions of the test binary. Pango shapes with a
+// fontconfig worker thread and hands results over through glib's own
+// futex-based queues, which ThreadSanitizer cannot see (glib is not
+// instrumented); our own locks around pango are checked as usual.
+extern "C" const char *__tsan_default_suppressions()
+{
+    return "race:libpangoft2-1.0.so\n"
+           "race:libpango-1.0.so\n"
+           "race:libfontconfig.so\n"
+           "race:libglib-2.0.so\n";
+}
