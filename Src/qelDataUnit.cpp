@@ -10,8 +10,10 @@ void CQELDataUnit::init(int drawerType)
 {
     if (!m_pDrawer)
         m_pDrawer = IDrawer::createDrawer(drawerType);
-    initPens(3);
+    initPens(m_nPenWidth);
     if (m_bFirstInit) {
+        m_idTextColour = m_elementSlots[3].colour;
+        m_alarmTextColour = m_elementSlots[2].colour;
         setDefaultGeneralConfig(3);
         setDefaultGeneralConfig(14);
         m_bFirstInit = 0;
@@ -21,6 +23,8 @@ void CQELDataUnit::init(int drawerType)
 CQELDataUnit::~CQELDataUnit()
 {
     releasePens();
+    clearRule(true);
+    clearExtRule();
     delete m_pDrawer;
     m_pDrawer = nullptr;
 }

@@ -1,4 +1,67 @@
-// JSON documents: classification by top-level members and their handlers.
+// JSON documents: classification by top-level members and their handlers,
+// run in the order of the member table; the last handler run decides.
 #include "qelDataUnit.h"
 
-int CQELDataUnit::inputJsonData(const void *, int) { return -1; }
+#include "Common/Log.h"
+#include "DataParser/JsonDataParser.h"
+#include "DataParser/VideoAnalyseRuleParser.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+int CQELDataUnit::inputJsonData(const void *data, int len)
+{
+    if (!data || len < 1)
+        return -1;
+    // The parsers read a zero-terminated text: the host's own when it ends
+    // inside the buffer, else a terminated copy of the len bytes.
+    const char *bytes = static_cast<const char *>(data);
+    std::string copy;
+    const char *text = bytes;
+    if (!std::memchr(bytes, 0, static_cast<size_t>(len))) {
+        copy.assign(bytes, static_cast<size_t>(len));
+        text = copy.c_str();
+    }
+    uint32_t bits = 0;
+    if (!getJsonDataType(text, &bits))
+        return -1;
+    bool result = false;
+    for (const JsonMemberHandler &entry : s_jsonMemberTable)
+        if ((bits & entry.bit) && entry.handler)
+            result = entry.handler(text, this);
+    return result ? 0 : -1;
+}
+
+bool CQELDataUnit::parserRule(const char *text)
+{
+    // 32 records of 47 KB: one block from the heap, zeroed, never thrown for.
+    auto *list = static_cast<QelRuleList *>(std::calloc(1, sizeof(QelRuleList)));
+    if (!list)
+        return false;
+    int32_t n = ParserVideoAnalyseRule(text, list);
+    if (n == -1) {
+        std::free(list);
+        return false;
+    }
+    clearRule(n == 0);
+    LOG_DEBUG("parserRule count %d\n", static_cast<int>(list->count));
+    bool stored = true;
+    for (uint32_t i = 0; i < list->count; ++i) {
+        QelRuleInfo &parsed = list->rules[i];
+        QelRuleInfo *rule = stored ? newRuleInfo() : nullptr;
+        if (!rule) {
+            // The records not handed on still own their blocks.
+            freeRuleExt(parsed.pExtData);
+            stored = false;
+            continue;
+        }
+        *rule = parsed;
+        rule->nFrameSeq = static_cast<uint32_t>(m_nFrameSeq);
+        // Crowd-distribution rules (type 556) have no configuration to fill
+        // while the port keeps none.
+        addRule(rule); // the store owns the record and its block from here
+    }
+    std::free(list);
+    return stored;
+}

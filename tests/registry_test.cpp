@@ -247,7 +247,7 @@ TEST(RegistryThreads, ConcurrentOpenCloseAndCalls)
                 switch ((i * 7 + t) % 5) {
                 case 0: opened += DRAW_Open(port); break;
                 case 1: DRAW_Close(port); break;
-                case 2: DRAW_SetShowType(port, i); break;
+                case 2: DRAW_SetPen(port, i % 46, 0, 1, RGB(i, 0, 0)); break;
                 case 3: DRAW_Reset(port, i % 50); break;
                 default: DRAW_SetKeyValue(port, i, "v", 1); break;
                 }

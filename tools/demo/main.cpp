@@ -1,43 +1,59 @@
-// Demo host: loads the drawing library as a player would, opens ports,
-// exercises the calls and says where the log went.
+// Demo host: plays the scene scripts of a folder (or one script) as a video
+// player would drive the drawing library, and writes every drawn frame as a
+// PNG. Usage: tessaline-demo SAMPLES_DIR_OR_SCENE OUT_DIR
+#include "ScenePlayer.h"
 #include "Tessaline.h"
-#include "nubilog.h"
 
-#include <dlfcn.h>
-#include <stdio.h>
-
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
 
 int main(int argc, char **argv)
 {
-    (void)argc;
-    (void)argv;
-    printf("DRAW_Startup -> %d\n", DRAW_Startup());
-    for (int port = 0; port < 3; ++port)
-        printf("DRAW_Open(%d) -> %d\n", port, DRAW_Open(port));
-    printf("DRAW_Open(0) again -> %d\n", DRAW_Open(0));
-    printf("DRAW_SetPen(1, 0, 0, 2, red) -> %d\n", DRAW_SetPen(1, 0, 0, 2, RGB(255, 0, 0)));
-    printf("DRAW_Reset(1, 100) -> %d\n", DRAW_Reset(1, 100));
-    printf("DRAW_SetKeyValue(42 closed) -> %d\n", DRAW_SetKeyValue(42, 1, "x", 1));
-    for (int port = 0; port < 3; ++port)
-        printf("DRAW_Close(%d) -> %d\n", port, DRAW_Close(port));
-    printf("DRAW_Close(0) again -> %d\n", DRAW_Close(0));
-
-    void *self = dlopen("libtessaline.so", RTLD_NOW | RTLD_NOLOAD);
-    Dl_info info{};
-    if (self && dladdr(dlsym(self, "DRAW_Open"), &info))
-        printf("library: %s\n", info.dli_fname);
-    typedef size_t (*CurrentFileFn)(const char *, char *, size_t);
-    void *logger = nullptr;
-    if (info.dli_fname) {
-        std::string folder(info.dli_fname);
-        folder = folder.substr(0, folder.rfind('/') + 1);
-        logger = dlopen((folder + "Nubilog.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SAMPLES_DIR_OR_SCENE OUT_DIR\n", argv[0]);
+        return 2;
     }
-    char file[1024] = "";
-    if (logger)
-        if (auto fn = reinterpret_cast<CurrentFileFn>(dlsym(logger, "NUBILOG_CurrentFile")))
-            fn("TESSALINE", file, sizeof file);
-    printf("log file: %s\n", *file ? file : "(none: Nubilog.dll not beside the library)");
-    return 0;
+    const fs::path input = argv[1];
+    const fs::path out = argv[2];
+    std::vector<std::string> scenes;
+    std::error_code ec;
+    if (fs::is_directory(input, ec)) {
+        for (const auto &entry : fs::directory_iterator(input, ec))
+            if (entry.path().extension() == ".scene")
+                scenes.push_back(entry.path().string());
+        std::sort(scenes.begin(), scenes.end());
+    } else {
+        scenes.push_back(input.string());
+    }
+    if (scenes.empty()) {
+        std::fprintf(stderr, "%s: no .scene files\n", input.c_str());
+        return 1;
+    }
+    fs::create_directories(out, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    DRAW_Startup();
+    int failed = 0;
+    size_t pictures = 0;
+    for (const std::string &scene : scenes) {
+        demo::ScenePlayer player(out.string());
+        player.setVerbose(true);
+        if (!player.playFile(scene)) {
+            std::fprintf(stderr, "error: %s\n", player.error().c_str());
+            ++failed;
+        }
+        pictures += player.frames().size();
+    }
+    DRAW_Cleanup();
+    std::printf("%zu scene(s), %zu picture(s) in %s%s\n", scenes.size(), pictures, out.c_str(),
+                failed ? ", with errors" : "");
+    return failed ? 1 : 0;
 }

@@ -1,0 +1,489 @@
+// "VideoAnalyseRule" documents (see VideoAnalyseRuleParser.h).
+#include "DataParser/VideoAnalyseRuleParser.h"
+
+#include "Common/Log.h"
+#include "DataParser/JsonReadHelpers.h"
+#include "DataParser/NameCodeTables.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kTypeCrossRegion = 3;
+constexpr uint32_t kTypeNumberStat = 16;
+constexpr uint32_t kTypeAudioAbnormal = 294;
+constexpr uint32_t kTypeGenerateGraph = 612;
+constexpr uint32_t kTypeParkingLotStatus = 663;
+constexpr uint32_t kTypeConveyerBelt = 795;
+
+// min(size of v, max): how many elements of v a table of max entries takes.
+int32_t limitOf(const Json::Value &v, int32_t max)
+{
+    return v.size() < Json::ArrayIndex(max) ? int32_t(v.size()) : max;
+}
+
+// A point array into a line or region of 32 points.
+void readPoints(const Json::Value &array, QelPoint *points, int32_t *count)
+{
+    ParserPoints(array, limitOf(array, QEL_MAX_POINT_NUM), points, count);
+}
+
+void readRegion(const Json::Value &array, QelRegion &region) { readPoints(array, region.points, &region.nPointNum); }
+
+void readLine(const Json::Value &array, QelRuleLine &line)
+{
+    ParserPoints(array, limitOf(array, QEL_MAX_POINT_NUM), line.points, &line.nPointNum);
+}
+
+// Frees what a record owns and zeroes it.
+void clearRecord(QelRuleInfo &record)
+{
+    freeRuleExt(record.pExtData);
+    std::memset(&record, 0, sizeof record);
+}
+
+// The record's statistics block, made when it has none; null when it cannot
+// be made or the record carries a block of another kind (a level block is
+// smaller than the statistics block).
+QelRuleStatBlock *statBlockOf(QelRuleInfo *record)
+{
+    if (!record->pExtData) {
+        record->pExtData = newRuleExt(sizeof(QelRuleStatBlock));
+        if (!record->pExtData)
+            return nullptr;
+        record->nExtDataSize = sizeof(QelRuleStatBlock);
+    }
+    if (record->nExtDataSize != sizeof(QelRuleStatBlock))
+        return nullptr;
+    return static_cast<QelRuleStatBlock *>(record->pExtData);
+}
+
+// Region-list rules: one record per region element, from record[first] on.
+int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32_t first, int32_t capacity)
+{
+    int32_t filled = 0;
+    for (Json::ArrayIndex k = 0; k < regions.size() && first + filled < capacity; ++k, ++filled) {
+        const Json::Value &e = jsonElement(regions, k);
+        QelRuleInfo &r = record[first + filled];
+        if (&r != record)
+            clearRecord(r);
+        std::memset(r.sRuleName[0], 0, sizeof r.sRuleName[0]);
+        if (jsonHas(e, "Name"))
+            copyJsonText(r.sRuleName[0], sizeof r.sRuleName[0], jsonAsText(jsonMember(e, "Name")));
+        r.nSelfSize = sizeof(QelRuleInfo);
+        r.nRuleType = record->nRuleType;
+        r.bEnable = record->bEnable;
+        r.nDirection = record->nDirection;
+        const Json::Value &region = jsonMember(e, "Region");
+        if (!region.isNull()) {
+            readRegion(region, r.ruleRegions[0]);
+            r.nRuleRegionNum = 1;
+        }
+    }
+    return filled;
+}
+
+// The ordinary keys of a rule's Config.
+class OrdinaryConfig {
+public:
+    OrdinaryConfig(const Json::Value &rule, QelRuleInfo *record) : m_record(record)
+    {
+        m_config = &jsonMember(rule, "Config");
+        std::string_view cls = jsonAsText(jsonMember(rule, "Class"));
+        m_ruleConfig = cls == "OpenIntelli" ? &jsonMember(*m_config, "RuleConfig") : m_config;
+        m_objectDetect = cls == "ObjectDetect";
+    }
+
+    int32_t read();
+
+private:
+    const Json::Value &key(const char *name) const { return jsonMember(*m_config, name); }
+    const Json::Value &ruleConfigKey(const char *name) const { return jsonMember(*m_ruleConfig, name); }
+
+    void line(const Json::Value &v)
+    {
+        if (v.isNull())
+            return;
+        readPoints(v, m_record->detectLine, &m_record->nDetectLinePointNum);
+        m_geometry = true;
+    }
+
+    // Point array into the next rule region, while one is left.
+    void nextRuleRegion(const Json::Value &v)
+    {
+        if (v.isNull() || m_ruleRegions >= QEL_MAX_RULE_REGION_NUM)
+            return;
+        readRegion(v, m_record->ruleRegions[m_ruleRegions++]);
+        m_geometry = true;
+    }
+
+    void regionList(const Json::Value &v, QelRegion *regions, int32_t max, int32_t *count)
+    {
+        if (v.isNull())
+            return;
+        *count = limitOf(v, max);
+        for (int32_t k = 0; k < *count; ++k)
+            readRegion(jsonElement(v, Json::ArrayIndex(k)), regions[k]);
+        if (*count > 0)
+            m_geometry = true;
+    }
+
+    void waterLevel();
+    void direction(const Json::Value &v);
+    void alertLine(const Json::Value &v, bool left);
+    void parkingGroups(const Json::Value &groups);
+    void regionInfo(const Json::Value &v);
+
+    QelRuleInfo *m_record;
+    const Json::Value *m_config;
+    const Json::Value *m_ruleConfig;
+    bool m_objectDetect = false;
+    int32_t m_ruleRegions = 0;
+    bool m_geometry = false;
+};
+
+int32_t OrdinaryConfig::read()
+{
+    line(ruleConfigKey("DetectLine"));
+    line(key("UpstairsLine"));
+    nextRuleRegion(key("DownstairsLine"));
+    line(key("BedMiddleLine"));
+    nextRuleRegion(key("HumanDetectRegion"));
+    nextRuleRegion(key("FireDetectRegion"));
+    line(key("GuideLine"));
+    nextRuleRegion(key("StopLine"));
+    nextRuleRegion(key("CashBoxRegion"));
+    if (m_record->nRuleType == QEL_RULE_TYPE_LEVEL)
+        waterLevel();
+
+    const Json::Value &detectRegion = ruleConfigKey("DetectRegion");
+    if (!detectRegion.isNull()) {
+        const Json::Value &points = detectRegion.isObject() ? jsonMember(detectRegion, "value") : detectRegion;
+        if (m_objectDetect) {
+            readRegion(points, m_record->detectRegions[0]);
+            m_record->nDetectRegionNum = 1;
+            m_geometry = true;
+        } else if (m_ruleRegions < QEL_MAX_RULE_REGION_NUM) {
+            // Present, even as an object without "value": it takes its region.
+            readRegion(points, m_record->ruleRegions[m_ruleRegions++]);
+            m_geometry = true;
+        }
+    }
+    regionList(ruleConfigKey("DetectRegions"), m_record->detectRegions, QEL_MAX_DETECT_REGION_NUM,
+               &m_record->nDetectRegionNum);
+    regionList(key("ExcludeRegion"), m_record->excludeRegions, QEL_MAX_EXCLUDE_REGION_NUM,
+               &m_record->nExcludeRegionNum);
+
+    const Json::Value &action = key("Action");
+    if (!action.isNull()) {
+        int32_t count = 0;
+        ParserRuleActions(action, limitOf(action, 4), m_record, &count);
+        m_geometry = true;
+    }
+    direction(ruleConfigKey("Direction"));
+
+    if (jsonHas(*m_config, "AreaID"))
+        m_record->ids[0] = jsonAsIntOrZero(key("AreaID"));
+    if (jsonHas(*m_config, "BlinkDetectLineEnable"))
+        m_record->bBlinkOff = jsonAsFlag(key("BlinkDetectLineEnable")) ? 0 : 1;
+    if (jsonHas(*m_config, "BlinkDetectRegionEnable"))
+        m_record->bBlinkOff = jsonAsFlag(key("BlinkDetectRegionEnable")) ? 0 : 1;
+    alertLine(key("AlertLineLeft"), true);
+    alertLine(key("AlertLineRight"), false);
+
+    if (m_record->nRuleType == kTypeConveyerBelt && jsonHas(*m_config, "RuleType")) {
+        std::string_view sub = jsonAsText(key("RuleType"));
+        if (sub == "NonLoad")
+            m_record->nSubType = 797;
+        else if (sub == "RunOff")
+            m_record->nSubType = 798;
+        else if (sub == "Block")
+            m_record->nSubType = 799;
+    }
+    if ((m_record->nRuleType == QEL_RULE_TYPE_PARKING_NAME || m_record->nRuleType == kTypeParkingLotStatus) &&
+        jsonHas(*m_config, "ParkingGroup"))
+        parkingGroups(key("ParkingGroup"));
+    regionInfo(key("RegionInfo"));
+    regionInfo(key("Info"));
+
+    m_record->nRuleRegionNum = m_ruleRegions;
+    return m_geometry ? 1 : 0;
+}
+
+void OrdinaryConfig::waterLevel()
+{
+    if (!m_record->pExtData) {
+        m_record->pExtData = newRuleExt(sizeof(QelRuleLevelBlock));
+        if (!m_record->pExtData)
+            return;
+        m_record->nExtDataSize = sizeof(QelRuleLevelBlock);
+    }
+    if (m_record->nExtDataSize != sizeof(QelRuleLevelBlock))
+        return;
+    auto *level = static_cast<QelRuleLevelBlock *>(m_record->pExtData);
+    if (jsonHas(*m_config, "HighLevel"))
+        level->fHighLevel = float(jsonAsFloat(key("HighLevel")));
+    if (jsonHas(*m_config, "LowLevel"))
+        level->fLowLevel = float(jsonAsFloat(key("LowLevel")));
+    const Json::Value &real = key("RealRuler");
+    for (int32_t k = 0; k < limitOf(real, 2); ++k)
+        level->fRealRuler[k] = float(jsonAsFloat(jsonElement(real, Json::ArrayIndex(k))));
+    const Json::Value &virtualRuler = key("VirtualRuler");
+    if (!virtualRuler.isNull())
+        readLine(virtualRuler, level->virtualRuler);
+    // The block's copy is terminated, so a name filling its field loses its last byte here.
+    std::memcpy(level->sRuleName, m_record->sRuleName[0], sizeof level->sRuleName - 1);
+    level->sRuleName[sizeof level->sRuleName - 1] = '\0';
+    const Json::Value &levelPoints = key("LevelPoints");
+    if (!levelPoints.isNull())
+        readLine(levelPoints, level->levelPoints);
+    m_geometry = true;
+}
+
+void OrdinaryConfig::direction(const Json::Value &v)
+{
+    if (v.isNull())
+        return;
+    m_geometry = true;
+    if (m_record->nRuleType == kTypeCrossRegion &&
+        std::find(std::begin(m_record->actions), std::end(m_record->actions), 3) == std::end(m_record->actions))
+        return;
+    int32_t pointsRead = 0;
+    if (v.isString()) {
+        m_record->nDirection = nameCode(s_directionTable, jsonAsText(v));
+    } else if (v.isArray()) {
+        ParserPoints(v, limitOf(v, 2), m_record->directionLine, &pointsRead);
+    } else {
+        return;
+    }
+    if (m_record->nRuleType == kTypeNumberStat) {
+        bool allZero = true;
+        for (int32_t k = 0; k < pointsRead; ++k)
+            allZero = allZero && m_record->directionLine[k].x == 0 && m_record->directionLine[k].y == 0;
+        if (allZero)
+            m_record->nDirection = 0;
+    }
+}
+
+void OrdinaryConfig::alertLine(const Json::Value &v, bool left)
+{
+    if (v.isNull())
+        return;
+    QelRuleStatBlock *block = statBlockOf(m_record);
+    if (!block)
+        return;
+    readLine(v, left ? block->alertLineLeft : block->alertLineRight);
+    m_geometry = true;
+}
+
+void OrdinaryConfig::parkingGroups(const Json::Value &groups)
+{
+    std::memset(m_record->sRuleName[0], 0, sizeof m_record->sRuleName[0]);
+    for (Json::ArrayIndex g = 0; g < groups.size(); ++g) {
+        const Json::Value &spaces = jsonMember(jsonElement(groups, g), "ParkingArray");
+        for (Json::ArrayIndex k = 0; k < spaces.size(); ++k) {
+            int32_t s = m_ruleRegions;
+            if (s >= QEL_MAX_RULE_REGION_NUM)
+                return;
+            const Json::Value &space = jsonElement(spaces, k);
+            if (jsonHas(space, "Name")) {
+                std::string_view name = jsonAsText(jsonMember(space, "Name"));
+                copyJsonText(m_record->sRuleName[s], sizeof m_record->sRuleName[s], name.substr(0, name.find('\0')));
+            }
+            const Json::Value &region = jsonMember(space, "Region");
+            if (!region.isNull()) {
+                readRegion(region, m_record->ruleRegions[s]);
+                m_ruleRegions = s + 1;
+                m_geometry = true;
+            }
+            if (jsonHas(space, "ID"))
+                m_record->ids[s] = jsonAsIntOrZero(jsonMember(space, "ID"));
+        }
+    }
+}
+
+void OrdinaryConfig::regionInfo(const Json::Value &v)
+{
+    if (v.isNull())
+        return;
+    for (Json::ArrayIndex k = 0; k < v.size(); ++k)
+        nextRuleRegion(jsonMember(jsonElement(v, k), "DetectRegion"));
+    if (v.size() > 0)
+        m_geometry = true;
+}
+
+struct FreeDeleter {
+    void operator()(void *p) const { std::free(p); }
+};
+
+void readModules(const Json::Value &member, QEL_MODULE_INFO_ARRAY &table)
+{
+    table.moduleNum = member.isArray() ? uint32_t(std::min<Json::ArrayIndex>(member.size(), 32)) : 1;
+    for (uint32_t i = 0; i < table.moduleNum; ++i) {
+        const Json::Value &m = member.isArray() ? jsonElement(member, i) : member;
+        QelModuleInfo &module = table.modules[i];
+        const Json::Value &detect = jsonMember(m, "DetectRegion");
+        if (!detect.isNull())
+            readRegion(detect, module.detectRegion);
+        const Json::Value &exclude = jsonMember(m, "ExcludeRegion");
+        if (!exclude.isNull()) {
+            module.excludeRegionNum = uint32_t(limitOf(exclude, QEL_MAX_EXCLUDE_REGION_NUM));
+            for (uint32_t j = 0; j < module.excludeRegionNum; ++j)
+                readRegion(jsonElement(exclude, j), module.excludeRegions[j]);
+        }
+    }
+}
+
+// Step 5 of a rule: the module's regions where the rule has none of its own.
+int32_t applyModuleDefaults(const QelModuleInfo &module, QelRuleInfo &record, int32_t n)
+{
+    if (module.detectRegion.nPointNum > 0 && record.nDetectRegionNum == 0) {
+        record.detectRegions[0] = module.detectRegion;
+        record.nDetectRegionNum = 1;
+        n = std::max(n, 1);
+    }
+    if (module.excludeRegionNum > 0 && record.nExcludeRegionNum == 0) {
+        std::memcpy(record.excludeRegions, module.excludeRegions, sizeof module.excludeRegions);
+        record.nExcludeRegionNum = int32_t(module.excludeRegionNum);
+        n = std::max(n, 1);
+    }
+    return n;
+}
+
+} // namespace
+
+bool ParserRuleActions(const Json::Value &actionArray, int32_t count, QelRuleInfo *record, int32_t *countOut)
+{
+    bool ok = true;
+    int32_t m = std::clamp(count, 0, 4);
+    for (int32_t i = 0; i < m; ++i) {
+        const Json::Value &e = jsonElement(actionArray, Json::ArrayIndex(i));
+        uint8_t slot = 0xFF;
+        if (e.isNull()) {
+            ok = false;
+        } else {
+            std::string_view name = jsonAsText(e);
+            if (name == "Appear")
+                slot = 0;
+            else if (name == "Disappear")
+                slot = 1;
+            else if (name == "Inside")
+                slot = 2;
+            else if (name == "Cross")
+                slot = 3;
+        }
+        record->actions[i] = slot;
+    }
+    for (int32_t i = m; i < 4; ++i)
+        record->actions[i] = 0xFF;
+    *countOut = m;
+    return ok;
+}
+
+bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
+{
+    if (!jsonHas(rule, "Name") || !jsonHas(rule, "Enable") || !jsonHas(rule, "Type"))
+        return false;
+    if (jsonHas(rule, "Id"))
+        record->ids[0] = jsonAsIntOrZero(jsonMember(rule, "Id"));
+    copyJsonText(record->sRuleName[0], sizeof record->sRuleName[0], jsonAsText(jsonMember(rule, "Name")));
+    record->bEnable = jsonAsFlag(jsonMember(rule, "Enable")) ? 1 : 0;
+    std::string_view type = jsonAsText(jsonMember(rule, "Type"));
+    int32_t code = nameCode(s_eventTypeTable, type);
+    if (code < 1) {
+        LOG_DEBUG("ParserRuleHeader: default RuleType:%s!\n", std::string(type).c_str());
+        code = int32_t(QEL_UNKNOWN_EVENT_TYPE);
+    }
+    record->nRuleType = uint32_t(code);
+    return true;
+}
+
+int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t capacity)
+{
+    const Json::Value &config = jsonMember(rule, "Config");
+    auto flagOrTrue = [&config](const char *key) {
+        return !jsonHas(config, key) || jsonAsFlag(jsonMember(config, key));
+    };
+    bool crowdFlag = flagOrTrue("CrowdPixelRatioAlarmEnable");
+    bool peopleFlag = flagOrTrue("RegionAlarmEnable");
+    const Json::Value &crowd = jsonMember(config, "CrowdPixelRatioRegion");
+    const Json::Value &people = jsonMember(config, "PeopleStatRegions");
+    if (!crowd.isNull() && crowdFlag) {
+        if (crowd.size() < 1)
+            return 0;
+        int32_t filled = fillRegionRecords(crowd, record, 0, capacity);
+        if (!people.isNull() && peopleFlag)
+            filled += fillRegionRecords(people, record, filled, capacity);
+        return filled;
+    }
+    if (!people.isNull() && peopleFlag)
+        return fillRegionRecords(people, record, 0, capacity);
+    return OrdinaryConfig(rule, record).read();
+}
+
+int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
+{
+    if (!text)
+        return -1;
+    list->count = 0;
+    Json::Value root;
+    if (!parseJsonText(text, root)) {
+        LOG_ERROR("rule json parse failed!\n");
+        return -1;
+    }
+
+    std::unique_ptr<QEL_MODULE_INFO_ARRAY, FreeDeleter> modules;
+    const Json::Value &moduleMember = jsonMember(root, "VideoAnalyseModule");
+    if (!moduleMember.isNull()) {
+        modules.reset(static_cast<QEL_MODULE_INFO_ARRAY *>(std::calloc(1, sizeof(QEL_MODULE_INFO_ARRAY))));
+        if (!modules) {
+            LOG_ERROR("malloc QEL_MODULE_INFO_ARRAY failed!\n");
+            return 0;
+        }
+        readModules(moduleMember, *modules);
+    }
+
+    const Json::Value &rules = jsonMember(root, "VideoAnalyseRule");
+    if (!rules.isArray() || rules.size() < 1) {
+        LOG_ERROR("VideoAnalyse Rule is null!\n");
+        return 0;
+    }
+
+    // A place that a rule got into but left unused (it filled nothing) is
+    // cleared whole before the next rule takes it, so nothing of the rule
+    // before leaks into it. Elements refused by the header write nothing.
+    bool placeUsed = false;
+    for (Json::ArrayIndex i = 0; i < rules.size(); ++i) {
+        const Json::Value &rule = rules[i];
+        QelRuleInfo &record = list->rules[list->count];
+        if (placeUsed)
+            clearRecord(record);
+        placeUsed = false;
+        record.nSelfSize = sizeof(QelRuleInfo);
+        record.nDirection = -1;
+        if (!ParserRuleHeader(rule, &record))
+            continue;
+        placeUsed = true;
+        if (record.nRuleType == kTypeGenerateGraph)
+            continue;
+        int32_t n = ParserRuleConfig(rule, &record, QEL_MAX_JSON_RULE_NUM - int32_t(list->count));
+        if (modules && i < modules->moduleNum)
+            n = applyModuleDefaults(modules->modules[i], record, n);
+        if (record.nRuleType == QEL_RULE_TYPE_FULL_FRAME || record.nRuleType == kTypeAudioAbnormal) {
+            std::memset(record.ruleRegions, 0, sizeof record.ruleRegions);
+            setFullFrameRegion(record.ruleRegions[0]);
+            record.nRuleRegionNum = 1;
+            n = 1;
+        }
+        list->count += uint32_t(n);
+        if (list->count >= QEL_MAX_JSON_RULE_NUM)
+            return 1;
+    }
+    if (placeUsed)
+        clearRecord(list->rules[list->count]);
+    return 1;
+}
