@@ -303,10 +303,380 @@ typedef struct QelTrackInfo {
 
 TESSALINE_RECORD_CHECK(sizeof(QelTrackPoint) == 8, "QelTrackPoint layout");
 TESSALINE_RECORD_CHECK(sizeof(QelTrackInfo) == 232, "QelTrackInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nObjectID) == 4, "QelTrackInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, bBox) == 8, "QelTrackInfo layout");
 TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, points) == 12, "QelTrackInfo layout");
 TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nPointNum) == 92, "QelTrackInfo layout");
 TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nOperator) == 96, "QelTrackInfo layout");
 TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nFlags) == 104, "QelTrackInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nKind) == 105, "QelTrackInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nKindFlag) == 106, "QelTrackInfo layout");
 TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nFrameSeq) == 228, "QelTrackInfo layout");
+
+/* ---- Ex2 objects: DRAW_InputTrackDataEx2 type 7 / DRAW_InputQELData 14 ----
+ *
+ * One self-sized record per object and frame; a buffer holds records one
+ * after the other. Boxes are {centre x, centre y, half width, half height}
+ * in 0..8191. Queue records (objType 18) and selection records (subKind 2)
+ * put counts into the attrFlags bytes and their own items from offset 80. */
+#define QEL_TRACK_EX2_SIZE 4096
+#define QEL_EX2_MAX_BOX_LIST 32
+#define QEL_EX2_AUX_GROUPS 4
+#define QEL_EX2_AUX_BOXES 4
+#define QEL_EX2_ATTR_BLOCK_SMALL 22964  /* subKind 3, pointer at 3784 */
+#define QEL_EX2_ATTR_BLOCK_LARGE 205536 /* subKind 4, pointer at 3792 */
+
+typedef struct QelTrackEx2Info {
+    uint8_t classId;             /* key, first half; 'V' holds 10 draws */
+    uint8_t reserved1[35];
+    uint32_t objectId;           /* key, second half */
+    int16_t box[4];
+    uint8_t objType;             /* 2, 5: main record; 18 queue */
+    uint8_t reserved49;
+    uint8_t operatorType;        /* 0..2 store, 3 remove, else ignored */
+    uint8_t level;
+    uint32_t nStructSize;        /* 4096 in this layout */
+    uint8_t reserved56;
+    uint8_t subKind;             /* 0, 1 object; 2 selection; 3, 4 with attribute block */
+    uint8_t reserved58[14];
+    uint32_t attrFlags;          /* optional parts present */
+    uint8_t vehicleColorValid;
+    uint8_t vehicleType;
+    uint16_t vehicleBrand;
+    uint8_t vehicleColor[3];     /* red, green, blue */
+    uint8_t reserved83[5];
+    int16_t vehicleBox[4];
+    uint8_t carLogo;
+    uint8_t reserved97[107];
+    uint8_t plateEncoding;       /* 0 ANSI, 1 4-byte units */
+    uint8_t plateLength;
+    uint8_t reserved206[2];
+    char plateText[252];
+    uint8_t colorValid;
+    uint8_t reserved461[4];
+    uint8_t colorBgr[3];         /* blue, green, red */
+    char colorCode[4];
+    uint8_t reserved472[2];
+    uint16_t colorWidthScale;
+    uint8_t colorLogo;
+    uint8_t reserved477[48];
+    uint8_t boxListCount;        /* at most 32 */
+    uint8_t trajectoryAlarm;     /* 1: the trajectory in the alarm pen */
+    uint8_t reserved527;
+    int16_t boxList[QEL_EX2_MAX_BOX_LIST][4]; /* oldest first */
+    uint8_t reserved784[508];
+    uint8_t speedUnit;           /* 0 px/s, 1 cm/s, 2 km/h */
+    uint8_t reserved1293;
+    uint16_t speed;
+    uint8_t reserved1296[60];
+    int16_t altBox[4];
+    uint8_t reserved1364[56];
+    uint8_t humanAttrs[20];
+    uint8_t reserved1440[300];
+    uint8_t auxCounts[QEL_EX2_AUX_GROUPS]; /* at most 4 each */
+    int16_t auxBoxes[QEL_EX2_AUX_GROUPS][QEL_EX2_AUX_BOXES][4];
+    uint8_t reserved1872[125];
+    uint8_t personNameLength;
+    char personName[63];
+    uint8_t personKindLength;
+    char personKind[127];
+    uint8_t captionLength;
+    char caption[254];
+    uint32_t duration;           /* seconds */
+    uint8_t reserved2448[12];
+    uint8_t nonMotorColor[3];
+    uint8_t reserved2463;
+    uint8_t nonMotorKind;        /* 1 bicycle, 2 tricycle, 3 two-wheeler */
+    uint8_t riderCount;
+    uint8_t reserved2466[50];
+    uint16_t lengthM;
+    uint8_t heightM;
+    uint8_t speedMps;
+    uint16_t distanceM;
+    uint8_t reserved2522[50];
+    uint16_t distanceCm;
+    int16_t angle;               /* hundredths of a degree */
+    uint16_t speedKmh100;
+    uint8_t motionKind;          /* 0 unknown, 1 human, 2 motor vehicle */
+    uint8_t reserved2579;
+    uint16_t motionId;
+    uint8_t reserved2582[30];
+    uint8_t secondIdValid;
+    uint8_t reserved2613[3];
+    uint32_t secondId;
+    uint8_t reserved2620[28];
+    double gps[2];
+    uint8_t reserved2664[1120];
+    const void *attrBlockSmall;  /* valid during the input call only */
+    const void *attrBlockLarge;
+    uint8_t reserved3800[296];
+} QelTrackEx2Info;
+
+TESSALINE_RECORD_CHECK(sizeof(QelTrackEx2Info) == QEL_TRACK_EX2_SIZE, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, objectId) == 36, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, box) == 40, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, objType) == 48, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, operatorType) == 50, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, level) == 51, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, nStructSize) == 52, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, subKind) == 57, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, attrFlags) == 72, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, vehicleBox) == 88, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, carLogo) == 96, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, plateEncoding) == 204, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, plateText) == 208, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, colorValid) == 460, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, colorBgr) == 465, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, colorWidthScale) == 474, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, colorLogo) == 476, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, boxListCount) == 525, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, boxList) == 528, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, speedUnit) == 1292, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, speed) == 1294, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, altBox) == 1356, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, humanAttrs) == 1420, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, auxCounts) == 1740, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, auxBoxes) == 1744, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, personNameLength) == 1997, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, personKindLength) == 2061, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, captionLength) == 2189, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, duration) == 2444, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, nonMotorColor) == 2460, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, nonMotorKind) == 2464, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, lengthM) == 2516, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, distanceM) == 2520, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, distanceCm) == 2572, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, motionKind) == 2578, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, motionId) == 2580, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, secondIdValid) == 2612, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, secondId) == 2616, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, gps) == 2648, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, attrBlockSmall) == 3784, "QelTrackEx2Info layout");
+TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, attrBlockLarge) == 3792, "QelTrackEx2Info layout");
+
+/* Selection records (subKind 2) and queue records (objType 18) read the
+ * record as bytes at these offsets. */
+#define QEL_EX2_SELECTION_INDEX_OFFSET 73
+#define QEL_EX2_QUEUE_COUNT_OFFSET 72
+
+/* ---- Grids, time boxes, rule statistics and smart motion:
+ * DRAW_InputMoveCheckData (move-check grid), DRAW_InputTrackDataEx2 types 3
+ * (time boxes), 19 (rule statistics), 21 (smart motion) and 25
+ * (video-overlay grid). Buffers are read during the call only. ----------- */
+
+/* Grid buffer: this head, then the cell payload (up to 12,288 bytes are
+ * taken; a longer buffer is cut). Move-check grids: one bit per cell, row
+ * by row, least significant bit first. Video-overlay grids: one byte per
+ * cell, column by column, non-zero marks the cell. Columns and rows count
+ * up to 127; a buffer of 4 bytes or less is ignored. */
+typedef struct QelGridHead {
+    uint8_t nColumns;
+    uint8_t nRows;
+    uint8_t reserved[2];     /* not read */
+} QelGridHead;
+
+TESSALINE_RECORD_CHECK(sizeof(QelGridHead) == 4, "QelGridHead layout");
+
+/* Time boxes: a whole number of TimeBoxInfo; the first 255 are kept. Each
+ * input replaces the boxes before it. */
+typedef struct TimeBoxInfo {
+    uint8_t reserved1[4];    /* not read */
+    int16_t box[4];          /* centre x, centre y, half width, half height */
+    uint32_t nTime;          /* hour bits 12..16, minute 6..11, second 0..5 */
+    uint8_t reserved2[8];    /* not read */
+} TimeBoxInfo;
+
+TESSALINE_RECORD_CHECK(sizeof(TimeBoxInfo) == 24, "TimeBoxInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(TimeBoxInfo, box) == 4, "TimeBoxInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(TimeBoxInfo, nTime) == 12, "TimeBoxInfo layout");
+
+/* Rule statistics: nLen is a whole multiple of 24; only the first head is
+ * read. Its groups and their items lie in the host's memory (a null address
+ * holds none). Each input replaces the statistics before it. */
+typedef struct RuleStatItem {
+    uint16_t nRuleId;
+    uint16_t nStatIndex;     /* 1..8 */
+    uint32_t nValue;
+    uint8_t reserved[4];     /* not read */
+} RuleStatItem;
+
+typedef struct RuleStatGroup {
+    uint16_t nGroupWord;
+    uint16_t nRuleType;
+    uint8_t reserved1[4];    /* not read */
+    const RuleStatItem *pItems;
+    uint16_t nItemNum;
+    uint8_t reserved2[6];    /* not read */
+} RuleStatGroup;
+
+typedef struct RuleStatHead {
+    uint8_t reserved1[2];    /* not read */
+    uint16_t nGroupNum;
+    uint8_t reserved2[4];    /* not read */
+    const RuleStatGroup *pGroups;
+    uint8_t reserved3[8];    /* not read */
+} RuleStatHead;
+
+TESSALINE_RECORD_CHECK(sizeof(RuleStatItem) == 12, "RuleStatItem layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleStatItem, nValue) == 4, "RuleStatItem layout");
+TESSALINE_RECORD_CHECK(sizeof(RuleStatGroup) == 24, "RuleStatGroup layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleStatGroup, pItems) == 8, "RuleStatGroup layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleStatGroup, nItemNum) == 16, "RuleStatGroup layout");
+TESSALINE_RECORD_CHECK(sizeof(RuleStatHead) == 24, "RuleStatHead layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleStatHead, nGroupNum) == 2, "RuleStatHead layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleStatHead, pGroups) == 8, "RuleStatHead layout");
+
+/* Smart motion: this head, then exactly nObjectNum MotionObjData (nLen is
+ * 8 + 20 x nObjectNum). Boxes are left, top, right, bottom in 0..8191. An
+ * object is drawn up to 4 frames after its last input. */
+typedef struct MotionObjData {
+    uint32_t nObjectID;
+    uint16_t box[4];
+    uint8_t nObjectType;
+    uint8_t reserved[7];     /* not read */
+} MotionObjData;
+
+typedef struct MotionData {
+    uint8_t reserved1;       /* not read */
+    uint8_t nObjectNum;
+    uint8_t reserved2[6];    /* not read */
+} MotionData;
+
+TESSALINE_RECORD_CHECK(sizeof(MotionObjData) == 20, "MotionObjData layout");
+TESSALINE_RECORD_CHECK(offsetof(MotionObjData, box) == 4, "MotionObjData layout");
+TESSALINE_RECORD_CHECK(offsetof(MotionObjData, nObjectType) == 12, "MotionObjData layout");
+TESSALINE_RECORD_CHECK(sizeof(MotionData) == 8, "MotionData layout");
+TESSALINE_RECORD_CHECK(offsetof(MotionData, nObjectNum) == 1, "MotionData layout");
+
+/* ---- Statistics: DRAW_InputQELData type 25 --------------------------------
+ *
+ * The first 16-bit word selects the layout. Sub-types 40 and 61 (crowd
+ * distribution): a QelCrowdStatHead, then nRegionNum 16-bit people counts,
+ * then the 16-bit grid width W and height H, then W x H density bytes (0..255)
+ * row by row, first row at the top; the buffer holds 16 + 2n + W x H bytes.
+ * Sub-type 7: a QelRegionProportionHead whose nTotalLen (header included)
+ * covers the QelRegionProportionEntry records that follow it, each advanced
+ * over by its own nSize (at least 12). Sub-type 81: 8 header bytes, then
+ * QelVehicleCountEntry records of 16 bytes up to the buffer's length. */
+typedef struct QelCrowdStatHead {
+    uint16_t nSubType;       /* 40 or 61 */
+    uint8_t reserved[6];     /* not read */
+    uint16_t nTotalNum;      /* people in the whole picture */
+    uint16_t nRegionNum;     /* people counts that follow */
+} QelCrowdStatHead;
+
+typedef struct QelRegionProportionHead {
+    uint16_t nSubType;       /* 7 */
+    uint16_t reserved;       /* not read */
+    int32_t nTotalLen;       /* bytes, this header included */
+} QelRegionProportionHead;
+
+typedef struct QelRegionProportionEntry {
+    uint16_t nSize;          /* bytes of this entry */
+    uint8_t reserved1[2];
+    uint8_t nRuleId;
+    uint8_t reserved2[3];
+    uint16_t nProportion;    /* percent */
+    uint8_t reserved3[2];
+} QelRegionProportionEntry;
+
+typedef struct QelVehicleCountEntry {
+    uint16_t nSize;          /* 16 */
+    uint8_t reserved1;
+    uint8_t nRuleId;
+    uint8_t reserved2[4];
+    uint16_t nVehicleNum;
+    uint8_t reserved3[6];
+} QelVehicleCountEntry;
+
+TESSALINE_RECORD_CHECK(sizeof(QelCrowdStatHead) == 12, "QelCrowdStatHead layout");
+TESSALINE_RECORD_CHECK(offsetof(QelCrowdStatHead, nTotalNum) == 8, "QelCrowdStatHead layout");
+TESSALINE_RECORD_CHECK(offsetof(QelCrowdStatHead, nRegionNum) == 10, "QelCrowdStatHead layout");
+TESSALINE_RECORD_CHECK(sizeof(QelRegionProportionHead) == 8, "QelRegionProportionHead layout");
+TESSALINE_RECORD_CHECK(offsetof(QelRegionProportionHead, nTotalLen) == 4, "QelRegionProportionHead layout");
+TESSALINE_RECORD_CHECK(sizeof(QelRegionProportionEntry) == 12, "QelRegionProportionEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(QelRegionProportionEntry, nRuleId) == 4, "QelRegionProportionEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(QelRegionProportionEntry, nProportion) == 8, "QelRegionProportionEntry layout");
+TESSALINE_RECORD_CHECK(sizeof(QelVehicleCountEntry) == 16, "QelVehicleCountEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(QelVehicleCountEntry, nRuleId) == 3, "QelVehicleCountEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(QelVehicleCountEntry, nVehicleNum) == 8, "QelVehicleCountEntry layout");
+
+/* ---- Water level: DRAW_InputTrackDataEx2 type 18 --------------------------
+ * A QelWaterLevelHead, then nGaugeNum WaterGaugeInfo records: the buffer is
+ * 8 + 64 x nGaugeNum bytes (up to 63 more are not read). Points lie in
+ * 0..8191; floats are IEEE single precision. */
+typedef struct QelWaterLevelHead {
+    uint8_t nVersion;        /* 2 or 3 */
+    uint8_t nGaugeNum;       /* 1..16 */
+    uint8_t reserved[6];     /* not read */
+} QelWaterLevelHead;
+
+typedef struct WaterGaugeInfo {
+    int16_t rulerPoint1[2];  /* x, y; version 3: the first marker, -1 none */
+    int16_t rulerPoint2[2];  /* version 3: the second marker */
+    uint32_t nShowSeconds;   /* first gauge only: how long the panel stays */
+    float fWaterLevel;
+    uint8_t nWaterStatus;    /* 0..3 */
+    uint8_t nColorKind;      /* 1 blue, 2 red; other values: not drawn */
+    uint8_t nInfoKind;       /* 0 status line; 1 speed and traffic lines */
+    uint8_t reserved1;       /* not read */
+    float fRulerValue1;      /* ruler value at the first point */
+    float fRulerValue2;      /* at the second point */
+    float fRulerStep;        /* 0 counts as 0.01 */
+    int16_t textPoint[2];    /* x, y; -1 in either: no text */
+    float fWaterSpeed;       /* m/s */
+    float fSectionSpeed;     /* m/s, shown when >= 0 */
+    float fCurrentFlow;      /* m3/s, shown when >= 0 */
+    float fTotalFlow;        /* shown when >= 0 */
+    uint8_t reserved2[12];   /* not read */
+} WaterGaugeInfo;
+
+TESSALINE_RECORD_CHECK(sizeof(QelWaterLevelHead) == 8, "QelWaterLevelHead layout");
+TESSALINE_RECORD_CHECK(sizeof(WaterGaugeInfo) == 64, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, nShowSeconds) == 8, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, fWaterLevel) == 12, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, nWaterStatus) == 16, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, nInfoKind) == 18, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, fRulerValue1) == 20, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, fRulerStep) == 28, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, textPoint) == 32, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, fWaterSpeed) == 36, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, fTotalFlow) == 48, "WaterGaugeInfo layout");
+TESSALINE_RECORD_CHECK(offsetof(WaterGaugeInfo, reserved2) == 52, "WaterGaugeInfo layout");
+
+/* ---- Event info: DRAW_InputEventInfo --------------------------------------
+ * One block of 3,740 bytes; a shorter buffer is taken with the rest zero, a
+ * longer one cut. Points lie in 0..8191. */
+typedef struct EventInfoLine {
+    int32_t nPointNum;       /* drawn when 2..20 */
+    QelPoint points[20];
+} EventInfoLine;
+
+typedef struct EventInfoObject {
+    uint8_t reserved[4];     /* not read */
+    int32_t box[4];          /* left, top, right, bottom */
+    int32_t nPointNum;       /* outline, drawn when at most 20 */
+    QelPoint points[20];
+} EventInfoObject;
+
+typedef struct EventInfoBlock {
+    char sText[128];         /* terminated */
+    int32_t nDirection;      /* negative: none */
+    uint8_t reserved[4];     /* not read */
+    EventInfoLine lines[3];
+    EventInfoLine region;
+    int32_t nObjectNum;      /* 0..16 */
+    EventInfoObject objects[16];
+} EventInfoBlock;
+
+TESSALINE_RECORD_CHECK(sizeof(EventInfoLine) == 164, "EventInfoLine layout");
+TESSALINE_RECORD_CHECK(sizeof(EventInfoObject) == 184, "EventInfoObject layout");
+TESSALINE_RECORD_CHECK(offsetof(EventInfoObject, nPointNum) == 20, "EventInfoObject layout");
+TESSALINE_RECORD_CHECK(sizeof(EventInfoBlock) == 3740, "EventInfoBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, nDirection) == 128, "EventInfoBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, lines) == 136, "EventInfoBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, region) == 628, "EventInfoBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, nObjectNum) == 792, "EventInfoBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, objects) == 796, "EventInfoBlock layout");
 
 #endif

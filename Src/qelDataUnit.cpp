@@ -2,7 +2,10 @@
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
+#include "ExtraDrawer.h"
 #include "IDrawer/IDrawer.h"
+
+#include <new>
 
 CQELDataUnit::CQELDataUnit() = default;
 
@@ -10,6 +13,22 @@ void CQELDataUnit::init(int drawerType)
 {
     if (!m_pDrawer)
         m_pDrawer = IDrawer::createDrawer(drawerType);
+    if (!m_pExtraDrawer) {
+        IDrawer *own = IDrawer::createDrawer(drawerType);
+        m_pExtraDrawer = new (std::nothrow) CExtraDrawer(own, uint32_t(drawerType));
+        if (!m_pExtraDrawer) {
+            delete own;
+            LOG_ERROR("Out of memory!\n");
+        }
+    }
+    if (!m_pCrowdDistriConfig) {
+        m_pCrowdDistriConfig.reset(new (std::nothrow) CrowdDistriConfig);
+        if (m_pCrowdDistriConfig)
+            initCrowdDistriConfig(*m_pCrowdDistriConfig);
+        else
+            LOG_ERROR("Out of memory!\n");
+    }
+    initFlowStatInfo();
     initPens(m_nPenWidth);
     if (m_bFirstInit) {
         m_idTextColour = m_elementSlots[3].colour;
@@ -25,6 +44,12 @@ CQELDataUnit::~CQELDataUnit()
     releasePens();
     clearRule(true);
     clearExtRule();
+    cleartrack(); // track pens go while the drawer still exists
+    releaseObjectStylePensEx2();
+    clearFlowStatLanes();
     delete m_pDrawer;
     m_pDrawer = nullptr;
+    delete m_pExtraDrawer;
+    m_pExtraDrawer = nullptr;
+    deleteFlowStatInfo();
 }

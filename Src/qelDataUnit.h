@@ -13,18 +13,29 @@
 #include "../Include/Tessaline.h"
 #include "Common/AX_Mutex.h"
 #include "Common/SFReadWriteMutex.h"
+#include "DataParser/JsonEventParser.h"
 #include "DisplayConfig.h"
 #include "ElementSlot.h"
+#include "TrackList.h"
+#include "KeyValue.h"
 #include "qelRuleInfo.h"
+#include "TrackEx2.h"
+#include "CrowdDistriHeat.h"
+#include "DataParser/BinaryDataParser.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 class IDrawer;
+class CFlowStatInfo;
+class CExtraDrawer;
 
 class CQELDataUnit : public AX_Ref<CQELDataUnit> {
 public:
@@ -55,12 +66,6 @@ public:
     // ---- parsers of inputs not built yet; each refuses as it will for a bad
     // buffer until its topic's file gets its body ----
     int parserTrackEx(const void *data, uint32_t len, bool forced); // qelDataUnitTrackInput.cpp
-    int inputMoveCheckData(const void *data, int len);              // qelDataUnitGridInput.cpp
-    int inputTimeBoxData(const void *data, int len);
-    int inputRuleStatData(const void *data, int len);
-    int parserSmartMotion(const void *data, int len);
-    int inputVideoOverlay(const void *data, int len);
-    void clearRuleStatData();                                            // empties m_ruleStatList
     int parserVelmData(const void *data, uint32_t len, uint32_t frameSeq); // qelDataUnitVelmInput.cpp
     int ParserTrackEx2(const uint8_t *data, int len, uint32_t frame);      // qelDataUnitEx2Input.cpp
     int inputStatisticsData(const void *data, int len, uint32_t frame);    // qelDataUnitStatisticsInput.cpp
@@ -75,7 +80,7 @@ public:
     int addExtRule(QelRuleInfo *rule); // same name: overwrites the stored one in place
     int clearRule(bool all);           // not all: keeps lane rules and rules in alarm
     int clearExtRule();
-    int releaseTrackPen(std::string trackKey); // under m_trackLock
+    int releaseTrackPen(std::string trackKey); // under m_trackLock (qelDataUnitTracks.cpp)
     // Ageing and stamping of the stored rules: Idle and Refresh (qelDataUnitScene.cpp).
 
     // ---- JSON documents (qelDataUnitJson.cpp) ----
@@ -238,9 +243,41 @@ public:
     int setTextItems(const TextDataItem *items, int count);
     void clearQelConfigData(int clearType);
 
-    // ---- tracks (qelDataUnitTracks.cpp) ----
+    // ---- track store (qelDataUnitTracks.cpp; everything under m_trackLock) ----
+    // Ordinary and follow-mode tracks by track key, pending alarm counts of
+    // tracks not seen yet (emptied after every track batch) and the rule
+    // names whose alarms do not mark tracks. A track's custom pen is made and
+    // deleted under m_trackLock, which the track layer holds while it draws.
+    typedef std::map<std::string, std::unique_ptr<CTrackList>> TrackMap;
+    TrackMap m_trackMap;
+    TrackMap m_followTrackMap;
+    std::map<std::string, int32_t> m_trackAlarmMap;
+    std::list<std::string> m_disabledTrackAlarmRules;
+    // Track key: kind, ".", object id, both in signed decimal.
+    static std::string makeTrackKey(int32_t kind, int32_t objectId);
+    static int getTrackKeyObjId(std::string key); // after the first "."; -1 without one
+    static int getTrackKeyType(std::string key);  // before the first "."; 0 without one
+    // Files one record stamped with m_nFrameSeq: creates (operators 1, 2),
+    // erases (3, telling the draw-one-track callback on this thread),
+    // disables (4) or updates a track. Caller holds m_trackLock. 0.
+    int putTrackIntoMap(TrackMap &map, const QelTrackInfo &record);
+    int cleartrack(); // every track and its pen, and the pending counts. 0
     void setRuleTrackAlarm(const char *ruleName, bool enable);
     int setTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape, bool specialSingle);
+    // Before the drawer goes: the custom pens are deleted through it; the
+    // tracks keep their colours and the layer makes the pens again through
+    // the next drawer.
+    void releaseTrackPensOfDrawer();
+    void deleteTrackPen(CTrackList &track); // through the drawer, when both exist
+
+    // ---- track layer (qelDataUnitTrackDraw.cpp; under m_trackLock) ----
+    // The draw-one-track callback runs inside the walk over the track maps
+    // (the lock is re-entrant): it must not change this port's tracks.
+    // drawTrackUnit / drawFollowTrack: 0 drawn or nothing to draw, -1
+    // skipped, -2 stale (the caller removes the track).
+    std::string selectFollowTrackKey(uint32_t frame); // empty when none
+    int drawTrackUnit(CTrackList &track, uint32_t frame);
+    int drawFollowTrack(CTrackList &track, uint32_t frame);
 
     // ---- ioctl, key/value, video objects (qelDataUnitIoctl.cpp) ----
     int ioctl(int command, void *context, int size);
@@ -364,8 +401,38 @@ public:
     // first init still to set slot defaults and default display settings
     uint8_t m_bFirstInit = 1;
 
-    // key/value store
+    // ---- key/value store (qelDataUnitIoctl.cpp) ----
+    // Any key, any bytes; entries are made once and kept until erased, so a
+    // reader may convert its entry under the read side of m_keyValueLock.
     General::Korvane::CSFReadWriteMutex m_keyValueLock;
+    std::unordered_map<int32_t, QelKeyValue> m_keyValueMap;
+    // The entry of key as an i32 (QelKeyValue::convert); {false, 0} when
+    // absent. Takes the read side of m_keyValueLock; any thread.
+    std::pair<bool, int32_t> getKeyValue(int32_t key);
+
+    // ---- host extra elements (qelDataUnitExtra.cpp, ExtraDrawer.h) ----
+    // Owned; made by init, re-made by the switch to GDI. Used only under
+    // m_penLock (extra calls, the draw pass and its switch).
+    CExtraDrawer *m_pExtraDrawer = nullptr;
+
+    // ---- host texts (qelDataUnitScene.cpp) ----
+    // The texts of DRAW_InputTextData: 30 slots, each with the host's fields
+    // and an owned UTF-8 copy of its text (item.text points at it; null when
+    // none). Written on the host's thread, read by the host-text layer; both
+    // hold m_textItemsLock, so a draw never sees a half-written slot. The
+    // count is the host's item count, which may exceed kMaxTextItems.
+    static const int kMaxTextItems = 30;
+    struct HostTextSlot {
+        TextDataItem item = {};
+        std::unique_ptr<char[]> text;
+        size_t capacity = 0; // bytes of text
+    };
+    HostTextSlot m_textItems[kMaxTextItems];
+    int32_t m_nTextItemCount = 0;
+    AX_Mutex m_textItemsLock;
+    // Stores one host text (already UTF-8) into slot index: -1 for an index
+    // of 30 or more (logged) or when its copy cannot be made.
+    int inputUTF8TextData(int index, int count, const TextDataItem &item);
 
     // ---- alarm state and alarm rectangles (qelDataUnitAlarms.cpp) ----
     // An alarm names a rule and, through an object, a track: it sets the
@@ -414,11 +481,8 @@ public:
     std::map<int32_t, int32_t> m_velmAlarmMap;         // VELM object id -> count (m_velmLock)
 
     // ---- track store interface (qelDataUnitAlarms.cpp) ----
-    // What the alarm state asks of the track and Ex2 stores. But for
-    // makeTrackKey each does nothing (finds nothing) until those stores are
-    // built, which then take these bodies over. Callers hold m_trackLock.
-    // Track key: kind, ".", object id, both in signed decimal.
-    static std::string makeTrackKey(int32_t kind, int32_t objectId);
+    // What the alarm state asks of the track and Ex2 stores (the key is
+    // makeTrackKey's). Callers hold m_trackLock.
     void forEachTrackKey(const std::function<void(const std::string &)> &visit); // of m_trackMap
     // The names of m_disabledTrackAlarmRules.
     void forEachDisabledTrackAlarmRule(const std::function<void(const std::string &)> &visit);
@@ -428,4 +492,247 @@ public:
     void setPendingTrackAlarm(const std::string &key, int32_t count); // m_trackAlarmMap[key]
     void resetTrackAlarmCounts();                                     // ordinary tracks only
     bool hasTrackEx2(const std::string &key); // m_trackEx2Map holds key
+
+    // ---- Ex2 objects (qelDataUnitEx2Input.cpp, qelDataUnitEx2Frames.cpp,
+    // qelDataUnitEx2Draw.cpp; all under m_trackLock) ----
+    // Code 14: self-sized QelTrackEx2Info records, kept per object and frame.
+    // 0 when the whole buffer was walked, -1 for a bad buffer, a record size
+    // that does not divide len, or no memory (records before stay stored).
+    int pushTrackFrameEx2(TrackEx2FrameList &list, uint32_t frame, const QelTrackEx2Info &record);
+    void parseTrackEx2Attrs(uint32_t frame, const QelTrackEx2Info &record);
+    void removeObjectStyleEx2(const std::string &key); // its pen deleted, entry erased
+    // Every style pen deleted through the drawer of the moment (entries kept
+    // without a pen). Before the drawer goes: destruction, the GDI switch.
+    void releaseObjectStylePensEx2();
+    // Frame selection: 0 draw *out, -1 skip this drawing, -2 remove the object.
+    // key: the object's track key (its id part is kept as the last held id).
+    int selectTrackFrameEx2(uint32_t frame, const std::string &key, TrackEx2FrameList &list, TrackEx2Frame **out);
+    void expireTrackEx2(const std::string &key); // callback, style and object removed
+    void filterTrackLevelEx2();
+    int32_t holdLimitEx2() const; // (frame rate x 5) / 25, at least 1
+    // The drawn box of a selected frame in window pixels, interpolated
+    // between the frame before and the selected one; notifies the host.
+    void frameBoxEx2(const TrackEx2Frame &s, uint32_t frame, int16_t box[4]);
+    void scaleBoxEx2(const int16_t in[4], int16_t out[4]); // v x window extent / 8192
+    // Drawing helpers of the layer; boxes {cx, cy, hw, hh} in window pixels.
+    bool drawTrackLineEx2(const QelTrackEx2Info &r, ObjectDisplayConfig &c, int16_t box[4], const TrackEx2Frame &s,
+                          uint32_t frame);
+    void drawTrackPointsEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c);
+    void drawObjectShapeEx2(const int16_t box[4], int shapeType, COLORREF colour, uint8_t alpha);
+    void placeLabelEx2(const ObjectDisplayConfig &c, const int16_t box[4], const std::string &text);
+    void drawLabelBoxEx2(POINT pt, const ObjectDisplayConfig &c, const std::string &text);
+    // Label texts and draw-extra records of other topics, called by the
+    // layer in their places (placeholders until those are built).
+    struct Ex2TypeInfo {
+        uint32_t objectId;
+        uint8_t objType;
+        uint8_t classId;
+        int16_t box[4]; // the record's own 0..8191 box
+    };
+    void appendTypeTextEx2(const Ex2TypeInfo &info, const ObjectDisplayConfig &c, std::string &label);
+    void appendAttrLabelEx2(const QelTrackEx2Info &r, ObjectDisplayConfig &c, std::string &label);
+    void notifyObjectPointEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, int16_t box[4],
+                              const TrackEx2Frame &s, uint32_t frame);
+    void notifyObjectInfoEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, uint32_t frame);
+    void drawQueueLengthEx2(const QelTrackEx2Info &r);
+    // The person card of an object with face-recognition candidates (draws its label too).
+    void drawPersonInfoEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, const std::string &label,
+                           const int16_t box[4]);
+
+    std::map<std::string, TrackEx2FrameList> m_trackEx2Map; // track key -> frames, ascending
+    std::string m_selectedObjectKey;
+    int32_t m_selectedIndexEx2 = -1; // -1: no selection
+    std::vector<std::array<int32_t, 4>> m_selectedCrossBoxesEx2; // drawn boxes while a selection stands
+    std::list<TrackEx2AttrBlock> m_ex2AttrBlocksSmall; // subKind 3 blocks
+    std::list<TrackEx2AttrBlock> m_ex2AttrBlocksLarge; // subKind 4 blocks
+    std::map<std::string, Ex2ObjectStyle> m_objectStyleMap; // written by setTrackObjectColor
+    uint32_t m_lastEx2DrawFrame = 0; // frame of the last Ex2 walk: alarm counts age once per frame
+
+    // ---- grids, time boxes, rule statistics, smart motion
+    // (qelDataUnitGridInput.cpp: inputs; qelDataUnitGridDraw.cpp: layers) ----
+    // Move-check (code 7) and video-overlay (code 36) grids, one node per
+    // input, stamped with m_nFrameSeq. Columns and rows are the host's bytes
+    // 0 and 1 (the layers read them as signed). The cell block is always
+    // kGridCellBytes long; bytes the input did not fill are zero.
+    static constexpr size_t kGridCellBytes = 12288;
+    static constexpr size_t kMaxGridNodes = 100;
+    struct GridFrameNode {
+        uint32_t frame = 0;
+        uint8_t columns = 0;
+        uint8_t rows = 0;
+        std::unique_ptr<uint8_t[]> cells;
+    };
+    std::list<GridFrameNode> m_AlarmMap;         // move-check grids (m_alarmMapLock)
+    std::list<GridFrameNode> m_VideoOverlayList; // video-overlay grids (m_videoOverlayLock)
+
+    // Time boxes of the last code-16 input (m_timeBoxLock, taken by the input
+    // and by drawTimeBoxes so that a draw never sees a half-written table).
+    static constexpr int kMaxTimeBoxes = 255;
+    struct TimeBoxItem {
+        int16_t box[4] = {}; // centre x, centre y, half width, half height in 0..8191
+        char text[20] = {};  // "hh:mm:ss", terminated
+    };
+    TimeBoxItem m_timeBoxes[kMaxTimeBoxes];
+    int32_t m_timeBoxCount = 0; // 0..kMaxTimeBoxes
+    AX_Mutex m_timeBoxLock;
+
+    // Per-rule statistic values of the last code-22 input (m_ruleStatLock);
+    // read by drawRuleStatText.
+    struct RuleStatNode {
+        uint16_t groupWord = 0;
+        uint16_t ruleType = 0;
+        uint16_t ruleId = 0;
+        uint16_t statIndex = 0; // 1..8
+        uint32_t value = 0;
+    };
+    std::list<RuleStatNode> m_ruleStatList;
+
+    // Smart-motion objects (code 23) by object id, each with its entries in
+    // arrival order (m_smartMotionLock). Boxes are left, top, right, bottom
+    // in 0..8191. drawSmartMotion takes m_configLock inside m_smartMotionLock
+    // and calls the draw-one-track callback with m_smartMotionLock held.
+    struct SmartMotionEntry {
+        uint32_t frame = 0;
+        uint32_t left = 0;
+        uint32_t top = 0;
+        uint32_t right = 0;
+        uint32_t bottom = 0;
+        int8_t type = 0;
+    };
+    std::map<uint32_t, std::list<SmartMotionEntry>> m_smartMotionMap;
+
+    // Inputs (host thread, from inputdata). Codes 7 and 36: 0; a buffer of
+    // 4 bytes or less, a disabled slot (7 or 36) or a full list stores
+    // nothing. Code 16: 1 when stored, 0 for a length that is not a whole
+    // number of records. Code 22: 1 when stored, 0 when refused or out of
+    // memory (the nodes made so far stay). Code 23: 0, or -1 (logged) for a
+    // short buffer or a length that does not match its object count.
+    int inputMoveCheckData(const void *data, int len);
+    int inputVideoOverlay(const void *data, int len);
+    int inputTimeBoxData(const void *data, int len);
+    int inputRuleStatData(const void *data, int len);
+    int parserSmartMotion(const void *data, int len);
+    void clearRuleStatData(); // empties m_ruleStatList under its lock
+
+    // One grid over the whole target (the caller holds its grid lock);
+    // columns and rows below 1 draw nothing. 0.
+    int drawAlarmMapGrid(const uint8_t *bits, int columns, int rows);
+    int drawVideoOverlayGrid(const uint8_t *bytes, int columns, int rows);
+    // Overlay list clears for DRAW_Clean and the destructor, each under its
+    // store's lock. 0.
+    int clearAlarmMap();
+    int clearSmartMotion();
+    int clearVideoOverlayList();
+
+    // ---- traffic-flow statistics (qelDataUnitFlowStat.cpp) ----
+    // The panel is made by init (with the unit's drawer at that time) and
+    // deleted by the destructor and by the switch to GDI, before init runs
+    // again. The handlers are JsonDataCB's for flags 0x8 and 0x10.
+    CFlowStatInfo *m_pFlowStatInfo = nullptr; // owned; its own lock
+    void initFlowStatInfo();   // when missing; logs "Out of memory!\n" on failure
+    void deleteFlowStatInfo();
+    void clearFlowStatLanes(); // the panel's 16 lanes zeroed, when it exists
+    // One FlowStatRuleArray into extra rules of type 281: -1 for a null
+    // block, one of another size or memory running out, else 0.
+    int inputTrafficFlowStat(const void *block, uint32_t size);
+    // Whole LaneFlowInfo records: the first 16 into the panel. 0.
+    int inputTrafficFlowStatInfo(const void *block, uint32_t size);
+
+    // ---- statistics input and crowd heat map (qelDataUnitStatisticsInput.cpp,
+    // qelDataUnitHeatMap.cpp, CrowdDistriHeat.h; all under m_statLock) ----
+    // Code 25 sub-types 7 and 81: region proportions and vehicle counts for
+    // the rule statistics text. data/len: the whole code-25 buffer.
+    int inputFlowStatList(const uint8_t *data, int len);                 // 0, -1
+    int inputFlowStatEntries(const uint8_t *data, int len, uint32_t frame); // 0
+    // Sub-types 40 and 61: people-count lines and one heat image. 0, -1.
+    int inputCrowdDistri(const uint8_t *data, int len, uint32_t frame);
+    // One heat image over the whole target: bitmap is the image's BMP
+    // buffer on the rendering library, its HBITMAP on GDI. 0, -1.
+    int blitHeatMap(const void *bitmap, int width, int height);
+    int clearHeatMapData(); // heat images and statistics lines; 0
+    int clearFlowStatList();  // region proportions; 0
+    // Crowd-distribution rule k (1..8) of the rule list being stored: its
+    // name (128 bytes, terminated unless full) and the first point of its
+    // first rule region. Takes m_statLock; nothing when k is out of range
+    // or the port has no configuration.
+    void setCrowdDistriRule(int k, const char *name, const QelPoint &firstPoint);
+    static constexpr size_t kMaxHeatImages = 50;         // the 50th clears the list at the next input
+    static constexpr size_t kMaxVehicleCountFrames = 6;
+    std::vector<StatTextItem> m_statTextItems;
+    std::list<std::unique_ptr<CrowdDistriHeatImage>> m_heatImageList; // arrival order
+    std::list<std::unique_ptr<QelRegionProportionEntry>> m_flowStatList;
+    std::map<int32_t, std::vector<QelVehicleCountEntry>> m_flowStatEntryMap; // by frame
+    CCrowdDistriHeat m_crowdDistriHeat;
+    std::unique_ptr<CrowdDistriConfig> m_pCrowdDistriConfig; // made by init, kept by the GDI switch
+
+    // ---- water level (qelDataUnitWaterLevelInput.cpp; m_waterLevelLock) ----
+    // The parser keeps the newest accepted record (m_waterLevelList); the
+    // panel's display time is counted by the water-level layer.
+    CBinaryDataParser m_binaryDataParser;
+    AX_Mutex m_waterLevelLock;
+    uint32_t m_waterLevelShowSeconds = 0; // from the first gauge of the record
+    uint32_t m_waterLevelShownMs = 0;
+    DWORD m_waterLevelLastTick = 0;
+    int clearWaterLevelData(); // empties the list, resets both counters; 0
+
+    // ---- event handling (qelDataUnitEvents.cpp) ----
+    // The "Event" member of a JSON document: ships for the AIS list, parking
+    // states for the rule layer, then per event the alarm counters of the
+    // named rules, their statistics values, the alarm marks of the involved
+    // tracks, Ex2 and VELM objects, tracks made from alarm objects, person
+    // information and the alarm rectangles. Host input thread. Locks: the
+    // AIS lock alone, the rule lock alone, then the VELM lock with the track
+    // lock and the alarm-rectangle lock taken inside it.
+    // text: the whole zero-terminated document. False when it gives no event.
+    bool applyEvents(const char *text);
+    // False when a boat crossing event says "Real" (the rule pass is skipped).
+    bool updateAisShip(const QelEventList &list);
+    // False when the first event is a parking event (the rule pass is skipped).
+    bool updateParkingInfo(const QelEventList &list);
+    // The objects of the event kinds that make tracks go to addAlarmObjectTrack.
+    void filterEventObjects(const QelEventInfo &event);
+    void applyEventAlarms(const QelEventInfo &event);
+    // One ship of the AIS list (m_aisLock); read by the VELM layer and the
+    // rule statistics text. Texts are terminated.
+    struct AisShipInfo {
+        char sRuleName[128] = {}; // crossing entries only
+        uint32_t nCrossCount = 0; // number of the rule's last boat crossing event
+        uint32_t nMMSI = 0;       // key of ship entries
+        int32_t nStatus = 0;      // 0 unknown, 1 off, 2 normal
+        char sMMSI[16] = {};
+        char sShipName[64] = {};
+        int32_t nShipType = 0;    // 0..12
+        int32_t nDirection = 0;   // 0 unknown, 1 against, 2 along
+        int32_t nSpeed = 0;       // metres per second
+        int32_t nCargoState = 0;  // 0 unknown, 1 empty, 2 normal, 3 overloaded
+        double fValue = 0;
+        std::string displayText;  // UTF-8, seven lines
+    };
+    static void getAisShipInfoText(AisShipInfo &ship);
+    void clearAisShips(); // DRAW_Clean and the destructor
+    std::list<AisShipInfo> m_aisShipList;
+    // Person information of the latest face-recognition objects by track key
+    // (m_trackLock), with the keys in the order of their last store; at most
+    // kMaxPersonInfo entries. Read by the Ex2 labels.
+    static const size_t kMaxPersonInfo = 1024;
+    struct PersonInfoCache {
+        std::unordered_map<std::string, QelEventObject> objects;
+        std::list<std::string> order;
+    };
+    PersonInfoCache m_personInfoCache;
+
+    // ---- rule statistics text (qelDataUnitRuleStatText.cpp) ----
+    // The label of a key: the host's translation callback when set (its text
+    // taken from ANSI when s_stringEncodeType is 0), else translate(key).
+    std::string ruleStatLabel(const char *key);
+    bool conveyorStatText(std::string &text);
+    // Conveyor status, written by the rule-status input under m_ruleLock and
+    // read by the rule statistics text: bit 0 loading rate shown, bit 1
+    // run-off rate and direction, bit 2 clog rate, bit 3 a type-818 rule stored.
+    uint32_t m_conveyorFlags = 0;
+    int32_t m_conveyorFlowStatus = -1; // -1 none, 0 unknown, 1 powdery, 2 block
+    float m_loadingRate = 0;
+    float m_runoffRate = 0;
+    int32_t m_runoffDirection = 0; // 0..6
+    float m_clogRate = 0;
 };

@@ -323,20 +323,36 @@ int CQELDataUnit::drawAlarmRect()
 }
 
 // ---- track store interface -----------------------------------------------
-// The track store (tracks, pending counts, rules kept away from tracks) and
-// the Ex2 store are not kept by this port yet: until they are, these find
-// nothing and change nothing, and those stores take the bodies over.
+// The track store's maps (qelDataUnitTracks.cpp) and the Ex2 object map.
 
-std::string CQELDataUnit::makeTrackKey(int32_t kind, int32_t objectId)
+void CQELDataUnit::forEachTrackKey(const std::function<void(const std::string &)> &visit)
 {
-    return std::to_string(kind) + "." + std::to_string(objectId);
+    for (const auto &entry : m_trackMap)
+        visit(entry.first);
 }
 
-void CQELDataUnit::forEachTrackKey(const std::function<void(const std::string &)> &) {}
-void CQELDataUnit::forEachDisabledTrackAlarmRule(const std::function<void(const std::string &)> &) {}
-bool CQELDataUnit::hasTrack(const std::string &) { return false; }
-void CQELDataUnit::setTrackAlarmCount(const std::string &, int32_t) {}
-void CQELDataUnit::clearPendingTrackAlarms() {}
-void CQELDataUnit::setPendingTrackAlarm(const std::string &, int32_t) {}
-void CQELDataUnit::resetTrackAlarmCounts() {}
-bool CQELDataUnit::hasTrackEx2(const std::string &) { return false; }
+void CQELDataUnit::forEachDisabledTrackAlarmRule(const std::function<void(const std::string &)> &visit)
+{
+    for (const std::string &name : m_disabledTrackAlarmRules)
+        visit(name);
+}
+
+bool CQELDataUnit::hasTrack(const std::string &key) { return m_trackMap.count(key) != 0; }
+
+void CQELDataUnit::setTrackAlarmCount(const std::string &key, int32_t count)
+{
+    auto found = m_trackMap.find(key);
+    if (found != m_trackMap.end())
+        found->second->m_nAlarmCount = static_cast<uint32_t>(count);
+}
+
+void CQELDataUnit::clearPendingTrackAlarms() { m_trackAlarmMap.clear(); }
+void CQELDataUnit::setPendingTrackAlarm(const std::string &key, int32_t count) { m_trackAlarmMap[key] = count; }
+
+void CQELDataUnit::resetTrackAlarmCounts()
+{
+    for (auto &entry : m_trackMap)
+        entry.second->m_nAlarmCount = 0;
+}
+
+bool CQELDataUnit::hasTrackEx2(const std::string &key) { return m_trackEx2Map.count(key) != 0; }

@@ -24,12 +24,6 @@ const int kIotBoxSwitchType = 41;
 
 const uint8_t kDefaultFontSize = 16;
 
-// The key of an object by class and id: "class.id", both signed decimal.
-std::string trackKeyText(int32_t classId, int32_t objectId)
-{
-    return std::to_string(classId) + "." + std::to_string(objectId);
-}
-
 std::string ruleNameKey(const char *name)
 {
     return std::string(name, strnlen(name, 128));
@@ -263,7 +257,7 @@ void CQELDataUnit::handleObjectDisplayEntry(int type, const ObjectDisplayCfgEntr
         break;
     case 1: applyKeyed(m_objectDisplayByKey, static_cast<int32_t>(e.key16), e, m_pDrawer, copy, apply); break;
     case 2:
-        applyKeyed(m_objectDisplayByTrackKey, trackKeyText(e.classId, e.objectId), e, m_pDrawer, copy, apply);
+        applyKeyed(m_objectDisplayByTrackKey, makeTrackKey(e.classId, e.objectId), e, m_pDrawer, copy, apply);
         break;
     case 3: applyKeyed(m_objectDisplayByByte, e.byteKey, e, m_pDrawer, copy, apply); break;
     default: break;
@@ -352,7 +346,7 @@ void CQELDataUnit::getTrackEx2DisplayConfig(uint8_t classId, int32_t objectId, u
 {
     AX_Guard hold(m_configLock);
     ObjectDisplayConfig *c = &m_defaultObjectDisplay;
-    auto byTrack = m_objectDisplayByTrackKey.find(trackKeyText(classId, objectId));
+    auto byTrack = m_objectDisplayByTrackKey.find(makeTrackKey(classId, objectId));
     auto byKey = m_objectDisplayByKey.find(objectType);
     auto byByte = m_objectDisplayByByte.find(level);
     if (byTrack != m_objectDisplayByTrackKey.end())

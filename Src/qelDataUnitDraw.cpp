@@ -4,6 +4,7 @@
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
+#include "ExtraDrawer.h"
 #include "IDrawer/IDrawer.h"
 
 #include <cstdint>
@@ -31,8 +32,16 @@ int extentOf(LONG from, LONG to)
 void CQELDataUnit::switchToGdiDrawer()
 {
     releasePens();
+    // Track pens are made and deleted under the track lock through the
+    // drawer of the moment: they go with the old drawer.
+    AX_Guard tracks(m_trackLock);
+    releaseTrackPensOfDrawer();
+    releaseObjectStylePensEx2();
     delete m_pDrawer;
     m_pDrawer = nullptr;
+    delete m_pExtraDrawer; // its element info and pens go with it
+    m_pExtraDrawer = nullptr;
+    deleteFlowStatInfo(); // holds the old drawer; init makes it anew
     init(0);
     m_nDrawerType = 0;
     LOG_TRACE("[CQELDataUnit::draw] switch drawer to GDI\n");
@@ -126,31 +135,31 @@ void CQELDataUnit::drawLayers(uint32_t frame)
 }
 
 // The extra drawer follows the frame's target so that the host's extra
-// elements land where the last frame was drawn. The port keeps no extra
-// drawer yet (the host's extra elements bring it); their owner fills these in.
-void CQELDataUnit::attachExtraDrawer(void *, HWND) {}
-void CQELDataUnit::restoreExtraDrawer() {}
+// elements land where the last frame was drawn; it keeps that target after
+// the pass (a target the host has since destroyed draws nothing).
+void CQELDataUnit::attachExtraDrawer(void *device, HWND window)
+{
+    if (m_pExtraDrawer && m_pExtraDrawer->m_ExDrawer)
+        m_pExtraDrawer->m_ExDrawer->setDrawDevice(device, window);
+}
+
+void CQELDataUnit::restoreExtraDrawer()
+{
+    if (m_pExtraDrawer && m_pExtraDrawer->m_ExDrawer)
+        m_pExtraDrawer->m_ExDrawer->restoreDrawer();
+}
 
 // ---- Layers whose scene this port does not keep yet ----------------------
 // Each is its own method in its pass position; the layer's owner replaces
 // the body (and moves it to the layer's file) when its scene is stored.
-int CQELDataUnit::drawAlarmMap(uint32_t) { return 0; }
-int CQELDataUnit::drawSmartMotion(uint32_t) { return 0; }
 int CQELDataUnit::refreshVideoObject(uint32_t) { return 0; }
-int CQELDataUnit::drawTrack(uint32_t) { return 0; }
 int CQELDataUnit::drawPosData(uint32_t) { return 0; }
-int CQELDataUnit::drawTextItems() { return 0; }
-int CQELDataUnit::drawFlowStat(uint32_t) { return 0; }
-int CQELDataUnit::drawTrackEx2(uint32_t) { return 0; }
 int CQELDataUnit::drawVelmData(uint32_t) { return 0; }
-int CQELDataUnit::drawTimeBoxes() { return 0; }
-int CQELDataUnit::drawHeatMap(uint32_t) { return 0; }
 int CQELDataUnit::drawSelectedTrackEx2() { return 0; }
 int CQELDataUnit::notifyExtraBlocksEx2(uint32_t) { return 0; }
 int CQELDataUnit::drawNamedRegions() { return 0; }
 int CQELDataUnit::drawColorPolygons() { return 0; }
 int CQELDataUnit::drawWaterLevel(uint32_t) { return 0; }
-int CQELDataUnit::drawVideoOverlay(uint32_t) { return 0; }
 int CQELDataUnit::drawPolylineSet() { return 0; }
 int CQELDataUnit::drawTextList() { return 0; }
 int CQELDataUnit::drawIotBox() { return 0; }

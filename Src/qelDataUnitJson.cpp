@@ -47,6 +47,7 @@ bool CQELDataUnit::parserRule(const char *text)
     clearRule(n == 0);
     LOG_DEBUG("parserRule count %d\n", static_cast<int>(list->count));
     bool stored = true;
+    int crowdRules = 0; // type-556 records of this document
     for (uint32_t i = 0; i < list->count; ++i) {
         QelRuleInfo &parsed = list->rules[i];
         QelRuleInfo *rule = stored ? newRuleInfo() : nullptr;
@@ -58,8 +59,8 @@ bool CQELDataUnit::parserRule(const char *text)
         }
         *rule = parsed;
         rule->nFrameSeq = static_cast<uint32_t>(m_nFrameSeq);
-        // Crowd-distribution rules (type 556) have no configuration to fill
-        // while the port keeps none.
+        if (rule->nRuleType == QEL_RULE_TYPE_CROWD_MAP)
+            setCrowdDistriRule(++crowdRules, rule->sRuleName[0], rule->ruleRegions[0].points[0]);
         addRule(rule); // the store owns the record and its block from here
     }
     std::free(list);

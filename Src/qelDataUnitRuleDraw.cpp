@@ -543,9 +543,8 @@ void CQELDataUnit::drawParkingNames(const QelRuleInfo &rule, RuleGeometry &g, CO
 }
 
 // ---- texts and overlays that other parts of the unit draw ----------------
-// The rule statistics (counts, queue lengths, belt states), the water-level
-// alarm points and the highway lanes keep their stores elsewhere; until
-// those are kept for this port there is nothing of theirs to show.
-bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *, std::string &, uint32_t) { return false; }
+// The water-level alarm points and the highway lanes keep their stores
+// elsewhere; until those are kept for this port there is nothing of theirs
+// to show. The rule statistics text is in qelDataUnitRuleStatText.cpp.
 void CQELDataUnit::drawAlarmLevelPoints(const void *, COLORREF, int) {}
 void CQELDataUnit::drawHighwayLanes(const void *) {}

@@ -142,6 +142,7 @@ template <typename Record> int parseWebRules(CQELDataUnit &unit, const void *dat
     uintptr_t at = reinterpret_cast<uintptr_t>(first);
     const bool bounded = at >= begin && at < end;
     const Record *form = nullptr; // selects the form's overloads
+    int crowdRules = 0;           // type-556 records of this array
 
     for (int32_t i = 0; i < count; ++i) {
         if (bounded && end - at < sizeof(uint32_t))
@@ -190,8 +191,11 @@ template <typename Record> int parseWebRules(CQELDataUnit &unit, const void *dat
             point.y = namePoint.y;
             point.colour = unit.m_elementSlots[1].colour;
         }
-        // Crowd-distribution rules (type 556) have no configuration to fill
-        // while the port keeps none.
+        // The record's first rule-region point, counted or not (same offset in both forms).
+        static_assert(offsetof(QelWebRule, ruleRegions) == offsetof(QelWebRuleEx, ruleRegion), "rule region");
+        const size_t firstPoint = offsetof(QelWebRule, ruleRegions) + offsetof(QelRegion, points);
+        if (rule->nRuleType == QEL_RULE_TYPE_CROWD_MAP)
+            unit.setCrowdDistriRule(++crowdRules, rule->sRuleName[0], readAt<QelPoint>(rec, firstPoint));
 
         unit.addRule(rule.release());
         at += size;

@@ -165,11 +165,3 @@ int CQELDataUnit::clearExtRule()
     m_extRuleList.clear();
     return 0;
 }
-
-int CQELDataUnit::releaseTrackPen(std::string trackKey)
-{
-    AX_Guard hold(m_trackLock);
-    // No track holds a custom pen while the track store keeps no tracks.
-    (void)trackKey;
-    return 0;
-}

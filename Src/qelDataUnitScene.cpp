@@ -1,24 +1,74 @@
 // Scene control: reset, clean, idle ageing, refresh stamps and host texts.
 #include "qelDataUnit.h"
 
+#include "Common/Encoding.h"
 #include "Common/Log.h"
 
-// Only the rule parts are done here so far; the other groups of the scene
-// join as their stores are built.
+#include <cstring>
+#include <new>
+#include <string>
+
+// Clears one part of the scene by type; other types change nothing (the
+// export gives the call's result by the type alone).
 void CQELDataUnit::Reset(int type)
 {
-    if (type == 2)
+    switch (type) {
+    case 1:
+        cleartrack();
+        break;
+    case 2:
         resetRuleTrackFlags();
-    if (type == 3) {
+        break;
+    case 3:
         clearRule(true);
         clearExtRule();
+        break;
+    default:
+        break;
     }
 }
 
+// Empties the scene one group at a time, each under its own lock. What the
+// host set up stays: element slots and pens, display settings, callbacks,
+// switches, the key/value store, host texts and IoT-box data.
 void CQELDataUnit::Clean()
 {
     clearRule(true);
     clearExtRule();
+
+    cleartrack();
+    resetRuleTrackFlags();
+
+    clearAlarmMap();
+    clearSmartMotion();
+
+    {
+        AX_Guard hold(m_velmLock);
+        m_velmAlarmMap.clear();
+    }
+
+    clearRuleStatData();
+    clearAisShips();
+
+    clearFlowStatLanes();
+    clearHeatMapData();
+    clearFlowStatList();
+    clearWaterLevelData();
+
+    m_nFrameSeq = 0;
+
+    clearVideoOverlayList();
+    {
+        AX_Guard hold(m_eventInfoLock);
+        std::memset(m_eventInfo, 0, sizeof m_eventInfo);
+    }
+
+    {
+        AX_Guard hold(m_ruleLock);
+        m_ruleStateMap.clear();
+        m_parkingTotal = -1;
+        m_parkingSpare = -1;
+    }
 }
 
 // A rule stored with life 255 and never stored again survives 255 calls and
@@ -49,5 +99,54 @@ void CQELDataUnit::Refresh(int frameSeq)
         rule->nFrameSeq = static_cast<uint32_t>(frameSeq);
 }
 
-int CQELDataUnit::setTextItems(const TextDataItem *, int) { return 0; }
+// ---- host texts ----
+
+// Each item with a text goes to its slot as UTF-8 (converted from the ANSI
+// code page when the encoding setting says so); the host's array is only
+// read. Items at index 30 and beyond are refused one by one by the store.
+int CQELDataUnit::setTextItems(const TextDataItem *items, int count)
+{
+    if (!items)
+        return -1;
+    for (int i = 0; i < count; ++i) {
+        if (!items[i].text)
+            continue;
+        const std::string utf8 = hostTextToUtf8(items[i].text);
+        TextDataItem item = items[i];
+        item.text = utf8.c_str();
+        inputUTF8TextData(i, count, item);
+    }
+    return 0;
+}
+
+// A slot keeps its buffer when the new text fits in it. An allocation
+// failure leaves the slot with its new fields and no text.
+int CQELDataUnit::inputUTF8TextData(int index, int count, const TextDataItem &item)
+{
+    LOG_DEBUG("inputUTF8TextData:%s, x:%ld, y:%ld\n", item.text ? item.text : "", long(item.x), long(item.y));
+    if (index < 0 || index >= kMaxTextItems) {
+        LOG_WARN("inputUTF8TextData failed. limited in %d.\n", kMaxTextItems);
+        return -1;
+    }
+    AX_Guard hold(m_textItemsLock);
+    m_nTextItemCount = count;
+    HostTextSlot &slot = m_textItems[index];
+    slot.item = item;
+    slot.item.text = slot.text.get();
+    if (!item.text)
+        return 0;
+    const size_t need = std::strlen(item.text) + 1;
+    if (!slot.text || slot.capacity < need) {
+        slot.text.reset(new (std::nothrow) char[need]);
+        slot.capacity = slot.text ? need : 0;
+        slot.item.text = slot.text.get();
+        if (!slot.text) {
+            LOG_ERROR("No enough memory.\n");
+            return -1;
+        }
+    }
+    std::memcpy(slot.text.get(), item.text, need);
+    return 0;
+}
+
 void CQELDataUnit::clearQelConfigData(int) {}

@@ -8,6 +8,7 @@
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
+#include "FlowStatInfo.h"
 #include "IDrawer/IDrawer.h"
 
 #include <new>
@@ -214,6 +215,12 @@ int CQELDataUnit::setEnable(int type, int enable)
     if (type == -1) {
         for (ElementSlot &slot : m_elementSlots)
             slot.enable = enable;
+        if (m_pFlowStatInfo)
+            m_pFlowStatInfo->m_bEnable = enable;
+        return 0;
+    }
+    if (type == 13 && m_pFlowStatInfo) {
+        m_pFlowStatInfo->m_bEnable = enable;
         return 0;
     }
     if (!validSlot(type))

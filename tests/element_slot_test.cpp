@@ -217,6 +217,9 @@ TEST_F(ElementSlots, LifeCountAndEnable)
     for (int type = 0; type < kElementSlotCount; ++type)
         EXPECT_EQ(slot(type).enable, 0) << type;
     EXPECT_EQ(DRAW_SetEnable(kPort, 13, 1), 0);
+    EXPECT_EQ(slot(13).enable, 0) << "type 13 switches the flow-statistics panel, not the slot";
+    unit()->deleteFlowStatInfo();
+    EXPECT_EQ(DRAW_SetEnable(kPort, 13, 1), 0);
     EXPECT_EQ(slot(13).enable, 1) << "without a flow-statistics panel slot 13 takes the flag";
     EXPECT_EQ(DRAW_SetEnable(kPort, 46, 1), 1);
     EXPECT_EQ(DRAW_SetEnable(kPort, -2, 1), 1);

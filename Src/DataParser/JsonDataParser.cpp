@@ -4,6 +4,7 @@
 
 #include "Common/Log.h"
 #include "DataParser/JsonReadHelpers.h"
+#include "DataParser/TrafficFlowParser.h"
 #include "qelDataUnit.h"
 
 #include <cstring>
@@ -12,18 +13,35 @@ namespace {
 
 bool handleVideoAnalyseRule(const char *text, CQELDataUnit *unit) { return unit->parserRule(text); }
 
+// The events decide the result; the receipt and rule-status inputs, which
+// read the same document, run after them once they are built.
+bool handleEvent(const char *text, CQELDataUnit *unit) { return unit->applyEvents(text); }
+
+// The stored traffic-flow rules and lanes are replaced whole, also when the
+// block is then refused.
+int storeTrafficFlowStat(CQELDataUnit *unit, const void *block, uint32_t size)
+{
+    unit->clearExtRule();
+    return unit->inputTrafficFlowStat(block, size);
+}
+
+int storeTrafficFlowStatInfo(CQELDataUnit *unit, const void *block, uint32_t size)
+{
+    unit->clearFlowStatLanes();
+    return unit->inputTrafficFlowStatInfo(block, size);
+}
+
 } // namespace
 
 // Null handlers belong to document kinds whose parsers are not built yet:
-// "Event" (event handling, then the receipt and rule-status inputs),
-// "ObjectList", "TrafficFlowStat", "TrafficFlowStatInfo", "Lanes",
+// "ObjectList", "Lanes",
 // "FloorIdentification", "ImageSummary", "SubTitles" and "Events".
 const JsonMemberHandler s_jsonMemberTable[10] = {
     {0x1, "VideoAnalyseRule", handleVideoAnalyseRule},
-    {0x2, "Event", nullptr},
+    {0x2, "Event", handleEvent},
     {0x4, "ObjectList", nullptr},
-    {0x8, "TrafficFlowStat", nullptr},
-    {0x10, "TrafficFlowStatInfo", nullptr},
+    {0x8, "TrafficFlowStat", ParserTrafficFlowStat},
+    {0x10, "TrafficFlowStatInfo", ParserTrafficFlowStatInfo},
     {0x20, "Lanes", nullptr},
     {0x40, "FloorIdentification", nullptr},
     {0x80, "ImageSummary", nullptr},
@@ -36,7 +54,7 @@ const JsonMemberHandler s_jsonMemberTable[10] = {
 // the image summary, 0x100 subtitles, 0x400 IoT-box readings. Their stores
 // come with the parsers that build the blocks.
 const JsonResultHandler s_jsonResultTable[8] = {
-    {0x4, nullptr},  {0x8, nullptr},  {0x10, nullptr},  {0x20, nullptr},
+    {0x4, nullptr},  {0x8, storeTrafficFlowStat},  {0x10, storeTrafficFlowStatInfo},  {0x20, nullptr},
     {0x40, nullptr}, {0x80, nullptr}, {0x100, nullptr}, {0x400, nullptr},
 };
 

@@ -69,6 +69,11 @@ void checkRule(const QelRuleInfo &r)
 
 bool isRuleCode(int code) { return code == 11 || code == 29; }
 
+// Buffers of these codes carry addresses of further host records (Ex2
+// attribute blocks, rule-statistics groups): arbitrary bytes there would be
+// arbitrary host memory, not ours to check.
+bool carriesHostAddresses(int code) { return code == 14 || code == 22; }
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -93,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::memcpy(buffer.get(), data + 6, len);
 
     const int code = op == 0 ? 11 : op == 1 ? 29 : arg;
+    if (op == 2 && carriesHostAddresses(code))
+        return 0;
     const bool rules = op != 3 && isRuleCode(code);
     if (rules && len >= sizeof(QelWebRuleArray)) {
         uint64_t at;

@@ -144,6 +144,9 @@ void RecordingDrawer::installInto(CQELDataUnit *unit)
     unit->releasePens();
     delete unit->m_pDrawer;
     unit->m_pDrawer = newProxy();
+    // The flow-statistics panel keeps the drawer it was made with.
+    unit->deleteFlowStatInfo();
+    unit->initFlowStatInfo();
     unit->initPens(unit->m_nPenWidth);
 }
 
@@ -637,6 +640,8 @@ RecordedPort::RecordedPort(int port, bool withDrawer) : m_port(port)
     unit->releasePens();
     delete unit->m_pDrawer;
     unit->m_pDrawer = nullptr;
+    unit->deleteFlowStatInfo();
+    unit->initFlowStatInfo();
 }
 
 RecordedPort::~RecordedPort() { close(); }

@@ -110,6 +110,36 @@ bool points(const std::vector<std::string> &words, std::vector<HostPoint> &out)
     return true;
 }
 
+// A tracks file: one record a line, "track KIND ID OPERATOR FLAGS" and then
+// up to 10 points of X Y HALFWIDTH HALFHEIGHT (0..1023, or 0..8191 with
+// flag bit 7; flag bit 0: a follow track).
+bool loadTrackRecords(const std::string &text, std::vector<QelTrackInfo> &out, std::string &error)
+{
+    std::vector<std::string> lines = splitLines(text);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::vector<std::string> w = splitWords(lines[i]);
+        if (w.empty())
+            continue;
+        std::vector<long> v;
+        if (w[0] != "track" || !ints(w, 1, v) || v.size() < 4 || (v.size() - 4) % 4 != 0 || v.size() > 44) {
+            error = "line " + std::to_string(i + 1) + ": expected: track KIND ID OPERATOR FLAGS X Y HW HH ...";
+            return false;
+        }
+        QelTrackInfo r = {};
+        r.nObjectKind = static_cast<int32_t>(v[0]);
+        r.nObjectID = static_cast<int32_t>(v[1]);
+        r.nOperator = static_cast<int32_t>(v[2]);
+        r.nFlags = static_cast<uint8_t>(v[3]);
+        r.nPointNum = static_cast<int32_t>((v.size() - 4) / 4);
+        r.bBox = r.nPointNum > 0 ? 1 : 0;
+        for (int k = 0; k < r.nPointNum; ++k)
+            r.points[k] = {static_cast<int16_t>(v[4 + 4 * k]), static_cast<int16_t>(v[5 + 4 * k]),
+                           static_cast<int16_t>(v[6 + 4 * k]), static_cast<int16_t>(v[7 + 4 * k])};
+        out.push_back(r);
+    }
+    return true;
+}
+
 } // namespace
 
 ScenePlayer::~ScenePlayer() { closePorts(); }
@@ -389,6 +419,20 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
         alarm.ruleName = restAfter(line, 3);
         std::vector<uint8_t> buf = buildAlarmBuffer({alarm});
         DRAW_InputAlarmData(m_port, 0, buf.data(), static_cast<int>(buf.size()));
+        return true;
+    }
+    if (cmd == "tracks" && w.size() == 3) {
+        std::string text, error;
+        long frame = 0;
+        std::vector<QelTrackInfo> records;
+        if (!toInt(w[2], frame))
+            return fail("expected: tracks FILE FRAME");
+        if (!readFile(path(w[1]), text))
+            return fail("cannot read " + w[1]);
+        if (!loadTrackRecords(text, records, error))
+            return fail(w[1] + ": " + error);
+        DRAW_InputTrackData(m_port, 0, records.data(), static_cast<int>(records.size() * sizeof(QelTrackInfo)),
+                            static_cast<int>(frame));
         return true;
     }
     if (cmd == "life" && wants(2)) {
