@@ -140,6 +140,45 @@ typedef struct DrawExtraPointRecord {
 TESSALINE_RECORD_CHECK(sizeof(DrawExtraPointRecord) == 32, "DrawExtraPointRecord layout");
 TESSALINE_RECORD_CHECK(offsetof(DrawExtraPointRecord, colour) == 12, "DrawExtraPointRecord layout");
 
+/* ---- Draw-extra callback: kinds and the Ex2 object block ---------------- *
+ * Kind 0: DrawExtraPointRecord. Kind 1: DrawExtraObjectBlock. Kinds 2 and 3:
+ * the host's own Ex2 attribute blocks (QEL_EX2_ATTR_BLOCK_SMALL and _LARGE
+ * bytes) handed back once each. Every record is valid during the call only. */
+#define DRAW_EXTRA_KIND_POINT 0
+#define DRAW_EXTRA_KIND_EX2_OBJECT 1
+#define DRAW_EXTRA_KIND_EX2_ATTR_SMALL 2
+#define DRAW_EXTRA_KIND_EX2_ATTR_LARGE 3
+
+/* Kind 1 (1232 bytes): one drawn Ex2 object. The byte ranges are copies of
+ * the QelTrackEx2Info record at the offsets named. */
+typedef struct DrawExtraObjectBlock {
+    uint32_t objectId;
+    uint8_t objType;
+    uint8_t classId;
+    int16_t box[4];          /* window pixels: centre x, centre y, half width, half height */
+    uint8_t reserved14[2];
+    COLORREF lineColour;     /* as the object is drawn */
+    uint32_t frame;          /* drawing frame */
+    uint8_t reserved24[28];
+    uint32_t attrFlags;
+    uint8_t vehicleBytes[448];  /* record bytes 76..523 */
+    uint8_t altBoxBytes[128];   /* record bytes 1356..1483 */
+    uint8_t motionBytes[184];   /* record bytes 2460..2643 */
+    uint8_t gpsBytes[24];       /* record bytes 2648..2671 */
+    uint8_t reserved840[392];
+} DrawExtraObjectBlock;
+
+TESSALINE_RECORD_CHECK(sizeof(DrawExtraObjectBlock) == 1232, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, box) == 6, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, lineColour) == 16, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, frame) == 20, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, attrFlags) == 52, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, vehicleBytes) == 56, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, altBoxBytes) == 504, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, motionBytes) == 632, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, gpsBytes) == 816, "DrawExtraObjectBlock layout");
+TESSALINE_RECORD_CHECK(offsetof(DrawExtraObjectBlock, reserved840) == 840, "DrawExtraObjectBlock layout");
+
 /* ---- Object records: one detected object (692 bytes), as the host embeds
  * it in QelAlarmInfoEx and as the object list document is turned into.
  * Texts fill their field without a terminator when they are as long as it.
@@ -678,5 +717,195 @@ TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, lines) == 136, "EventInfoBlock l
 TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, region) == 628, "EventInfoBlock layout");
 TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, nObjectNum) == 792, "EventInfoBlock layout");
 TESSALINE_RECORD_CHECK(offsetof(EventInfoBlock, objects) == 796, "EventInfoBlock layout");
+
+/* ---- VELM objects: DRAW_InputTrackDataEx2 type 22 / DRAW_InputQELData 24 --
+ * One VelmObjData (exactly 32 bytes) per call. It and everything it points
+ * to are read during the call only; the library keeps copies. Coordinates
+ * and radii lie in 0..8191; colours are red, green, blue bytes. */
+typedef struct VelmPoint {
+    uint16_t x;
+    uint16_t y;
+} VelmPoint;
+
+/* Element type 1: a circle (20 bytes). Line flags, here and below: bit 0
+ * solid, else bit 1 dashed, else no line; bit 4 of a circle: filled. */
+typedef struct VelmCircle {
+    uint8_t reserved0;
+    uint8_t penWidth;
+    uint8_t flags;
+    uint8_t reserved3;
+    uint16_t radius;         /* scaled by the window width */
+    uint8_t reserved6[2];
+    uint16_t x;              /* centre */
+    uint16_t y;
+    uint8_t reserved12;
+    uint8_t line[3];         /* red, green, blue */
+    uint8_t reserved16;
+    uint8_t fill[3];
+} VelmCircle;
+
+/* Element type 2: a polyline (16 bytes): pointCount points at points. */
+typedef struct VelmPolylineHead {
+    uint8_t reserved0;
+    uint8_t pointCount;
+    uint8_t penWidth;
+    uint8_t flags;
+    uint8_t reserved4;
+    uint8_t colour[3];
+} VelmPolylineHead;
+
+typedef struct VelmPolyline {
+    VelmPolylineHead head;
+    const VelmPoint *points;
+} VelmPolyline;
+
+/* Element type 3: a closed polygon (24 bytes). */
+typedef struct VelmPolygonHead {
+    uint8_t reserved0;
+    uint8_t pointCount;
+    uint8_t penWidth;
+    uint8_t flags;
+    uint8_t reserved4;
+    uint8_t colour[3];
+    uint8_t reserved8[8];
+} VelmPolygonHead;
+
+typedef struct VelmPolygon {
+    VelmPolygonHead head;
+    const VelmPoint *points;
+} VelmPolygon;
+
+/* Element type 4: a text (24 bytes): textLength bytes at text, no
+ * terminator needed. */
+typedef struct VelmTextHead {
+    uint8_t reserved0;
+    uint8_t encoding;        /* 0 UTF-8, 1 ANSI, others: drawn empty */
+    uint8_t reserved2[2];
+    uint16_t x;
+    uint16_t y;
+    uint8_t reserved8;
+    uint8_t colour[3];
+    uint8_t fontSize;
+    uint8_t reserved13;
+    uint16_t textLength;
+} VelmTextHead;
+
+typedef struct VelmText {
+    VelmTextHead head;
+    const char *text;
+} VelmText;
+
+/* One element (16 bytes): data points to a VelmCircle, VelmPolyline,
+ * VelmPolygon or VelmText by type 1..4. */
+typedef struct VELM_OBJ_ELEMENT {
+    int32_t type;
+    int32_t length;          /* reported in errors only */
+    const void *data;
+} VELM_OBJ_ELEMENT;
+
+/* The input buffer (32 bytes). Operator 0 or 2 adds an object to the id's
+ * objects, 3 removes all of the id's objects, other values do nothing. */
+typedef struct VelmObjData {
+    int32_t velmID;
+    uint8_t reserved4[2];
+    uint8_t op;
+    uint8_t elementNum;
+    const VELM_OBJ_ELEMENT *pElements;
+    uint16_t nameLength;     /* bytes at pName, no terminator needed */
+    uint8_t reserved18[6];
+    const char *pName;
+} VelmObjData;
+
+/* Draw-extra kind 4, VELM object record (152 bytes): the stored object as
+ * drawn at this frame, valid during the callback only. The element arrays
+ * are the library's copies (their point and text pointers too); name is
+ * terminated. */
+typedef struct VelmObjectRecord {
+    int32_t velmID;
+    uint32_t frame;          /* of its input */
+    uint32_t lastDrawnFrame;
+    uint32_t op;
+    int32_t drawCount;       /* distinct frames it was drawn on */
+    uint32_t nameLength;
+    const char *name;
+    const VelmCircle *circles;
+    uint32_t circleCount;
+    uint32_t reserved44;
+    const VelmPolyline *polylines;
+    uint32_t polylineCount;
+    uint32_t reserved60;
+    const VelmPolygon *polygons;
+    uint32_t polygonCount;
+    uint32_t reserved76;
+    const VelmText *texts;
+    uint32_t textCount;
+    uint8_t reserved92[60];
+} VelmObjectRecord;
+
+TESSALINE_RECORD_CHECK(sizeof(VelmPoint) == 4, "VelmPoint layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmCircle) == 20, "VelmCircle layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmCircle, radius) == 4, "VelmCircle layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmCircle, x) == 8, "VelmCircle layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmCircle, line) == 13, "VelmCircle layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmCircle, fill) == 17, "VelmCircle layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmPolylineHead) == 8, "VelmPolylineHead layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmPolyline) == 16, "VelmPolyline layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmPolyline, points) == 8, "VelmPolyline layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmPolygonHead) == 16, "VelmPolygonHead layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmPolygon) == 24, "VelmPolygon layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmPolygon, points) == 16, "VelmPolygon layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmTextHead) == 16, "VelmTextHead layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmTextHead, x) == 4, "VelmTextHead layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmTextHead, colour) == 9, "VelmTextHead layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmTextHead, fontSize) == 12, "VelmTextHead layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmTextHead, textLength) == 14, "VelmTextHead layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmText) == 24, "VelmText layout");
+TESSALINE_RECORD_CHECK(sizeof(VELM_OBJ_ELEMENT) == 16, "VELM_OBJ_ELEMENT layout");
+TESSALINE_RECORD_CHECK(offsetof(VELM_OBJ_ELEMENT, data) == 8, "VELM_OBJ_ELEMENT layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmObjData) == 32, "VelmObjData layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjData, op) == 6, "VelmObjData layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjData, elementNum) == 7, "VelmObjData layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjData, pElements) == 8, "VelmObjData layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjData, nameLength) == 16, "VelmObjData layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjData, pName) == 24, "VelmObjData layout");
+TESSALINE_RECORD_CHECK(sizeof(VelmObjectRecord) == 152, "VelmObjectRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, name) == 24, "VelmObjectRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, circles) == 32, "VelmObjectRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, polylines) == 48, "VelmObjectRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, polygons) == 64, "VelmObjectRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, texts) == 80, "VelmObjectRecord layout");
+
+/* ---- IoT-box panels: DRAW_QELGeneralConfig blocks of types 40 and 41 ----
+ * nCfgSize counts blocks; each block is read through its fields only, so a
+ * host may pass the first 25 (type 40) or 18 (type 41) bytes alone. */
+
+/* Type 40: the panel assets and font size. */
+typedef struct QelIotBoxAssetsConfig {
+    uint8_t release;       /* not 0: release the assets, 0: set */
+    uint8_t reserved0[7];
+    const char *imagePath; /* NUL-terminated folder of the PNG assets; null: unchanged */
+    uint8_t reserved1[8];
+    uint8_t fontSize;      /* 0: unchanged */
+    uint8_t reserved2[7];
+} QelIotBoxAssetsConfig;
+
+/* Type 41: the panel switch and the panel flags (bit 0 point, bit 1 header,
+ * bit 2 body). */
+typedef struct QelIotBoxSwitchConfig {
+    uint8_t enable;        /* 0: panels off, every reading and panel dropped */
+    uint8_t reserved0[7];
+    const QelPoint *point; /* window pixels: the panel whose header holds it; null: all panels */
+    uint8_t toggle;        /* not 0: flip the body bit */
+    uint8_t flags;         /* stored when toggle is 0 */
+    uint8_t reserved1[6];
+} QelIotBoxSwitchConfig;
+
+TESSALINE_RECORD_CHECK(sizeof(QelIotBoxAssetsConfig) == 32, "QelIotBoxAssetsConfig layout");
+TESSALINE_RECORD_CHECK(offsetof(QelIotBoxAssetsConfig, imagePath) == 8, "QelIotBoxAssetsConfig layout");
+TESSALINE_RECORD_CHECK(offsetof(QelIotBoxAssetsConfig, fontSize) == 24, "QelIotBoxAssetsConfig layout");
+TESSALINE_RECORD_CHECK(sizeof(QelIotBoxSwitchConfig) == 24, "QelIotBoxSwitchConfig layout");
+TESSALINE_RECORD_CHECK(offsetof(QelIotBoxSwitchConfig, point) == 8, "QelIotBoxSwitchConfig layout");
+TESSALINE_RECORD_CHECK(offsetof(QelIotBoxSwitchConfig, toggle) == 16, "QelIotBoxSwitchConfig layout");
+TESSALINE_RECORD_CHECK(offsetof(QelIotBoxSwitchConfig, flags) == 17, "QelIotBoxSwitchConfig layout");
 
 #endif

@@ -494,6 +494,8 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
     info.borderStyle = 0;
     float r = float(double(float(angle / 180.0)) * M_PI);
     POINT direction = {int32_t(std::cos(r) * 10000.0), int32_t(std::sin(r) * 10000.0)};
+    // The drawer is replaced at a port's switch to GDI, under the pen lock.
+    AX_Guard hold(unit->m_penLock);
     if (unit->m_pDrawer)
         unit->m_pDrawer->drawStringEx(pTextData, pAnchor, &direction, &info);
     return 0;

@@ -59,6 +59,6 @@ enum : uint32_t {
     kEx2AttrAltBox = 0x80,
     kEx2AttrAuxBoxes = 0x1000,
     kEx2AttrSizeBelow = 0x80000,
-    // Parts a record of another size may not carry where this layout has them.
+    // Fields a record of another size may not carry where this layout has them.
     kEx2AttrVersionMasked = 0x019D4000,
 };

@@ -4,6 +4,7 @@
 #include "Common/Log.h"
 #include "ExtraDrawer.h"
 #include "IDrawer/IDrawer.h"
+#include "VideoObject.h"
 
 #include <new>
 
@@ -11,6 +12,11 @@ CQELDataUnit::CQELDataUnit() = default;
 
 void CQELDataUnit::init(int drawerType)
 {
+    if (!m_pVideoObject) {
+        m_pVideoObject = new (std::nothrow) CVideoObject;
+        if (!m_pVideoObject)
+            LOG_ERROR("Out of memory!\n");
+    }
     if (!m_pDrawer)
         m_pDrawer = IDrawer::createDrawer(drawerType);
     if (!m_pExtraDrawer) {
@@ -21,6 +27,8 @@ void CQELDataUnit::init(int drawerType)
             LOG_ERROR("Out of memory!\n");
         }
     }
+    if (m_pDrawer && m_pVideoObject)
+        m_pVideoObject->setDrawer(m_pDrawer);
     if (!m_pCrowdDistriConfig) {
         m_pCrowdDistriConfig.reset(new (std::nothrow) CrowdDistriConfig);
         if (m_pCrowdDistriConfig)
@@ -42,14 +50,25 @@ void CQELDataUnit::init(int drawerType)
 CQELDataUnit::~CQELDataUnit()
 {
     releasePens();
+    releaseWaterGaugePens();
     clearRule(true);
     clearExtRule();
     cleartrack(); // track pens go while the drawer still exists
     releaseObjectStylePensEx2();
     clearFlowStatLanes();
+    clearAlarmMap();
+    clearSmartMotion();
+    clearRuleStatData();
+    clearAisShips();
     delete m_pDrawer;
     m_pDrawer = nullptr;
+    clearHeatMapData();
+    clearFlowStatList();
+    clearWaterLevelData();
+    delete m_pVideoObject;
+    m_pVideoObject = nullptr;
     delete m_pExtraDrawer;
     m_pExtraDrawer = nullptr;
     deleteFlowStatInfo();
+    clearVideoOverlayList();
 }

@@ -22,8 +22,12 @@
 #include "TrackEx2.h"
 #include "CrowdDistriHeat.h"
 #include "DataParser/BinaryDataParser.h"
+#include "DataParser/PosReceiptParser.h"
+#include "VelmRecords.h"
+#include "DataParser/RegionDocumentParser.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -34,6 +38,7 @@
 #include <vector>
 
 class IDrawer;
+class CVideoObject;
 class CFlowStatInfo;
 class CExtraDrawer;
 
@@ -279,8 +284,21 @@ public:
     int drawTrackUnit(CTrackList &track, uint32_t frame);
     int drawFollowTrack(CTrackList &track, uint32_t frame);
 
-    // ---- ioctl, key/value, video objects (qelDataUnitIoctl.cpp) ----
+    // ---- ioctl commands and hit testing (qelDataUnitIoctlCommands.cpp) ----
+    // Each command's context size is checked before the context is touched:
+    // -1 for a null context, a size below 1 (both but for command 10), a
+    // size other than the command's or an unknown command.
     int ioctl(int command, void *context, int size);
+    // Commands 6 and 8: context is a whole HitTestInfo. Takes m_trackLock.
+    // 0 for a hit (or a port without a drawer), -1 for none.
+    int hitTest(int command, void *context);
+    // Scale of the stored track boxes for every hit test of the process, set
+    // by the first call: 1024 when its command is 6, 8192 when 8.
+    static int32_t hitTestScale(int command);
+    // Commands 3, 4 and 7: the values and flags of the video object store. 0.
+    int videoObjectCommand(int command, uint32_t value);
+
+    // ---- key/value, video objects (qelDataUnitIoctl.cpp) ----
     int setKeyValue(int key, const void *value, int size);
     int setTime(int time, int objectId);
 
@@ -521,8 +539,8 @@ public:
     void drawObjectShapeEx2(const int16_t box[4], int shapeType, COLORREF colour, uint8_t alpha);
     void placeLabelEx2(const ObjectDisplayConfig &c, const int16_t box[4], const std::string &text);
     void drawLabelBoxEx2(POINT pt, const ObjectDisplayConfig &c, const std::string &text);
-    // Label texts and draw-extra records of other topics, called by the
-    // layer in their places (placeholders until those are built).
+    // Label texts and draw-extra records, called by the layer in their
+    // places (qelDataUnitEx2Labels.cpp, qelDataUnitEx2Extra.cpp).
     struct Ex2TypeInfo {
         uint32_t objectId;
         uint8_t objType;
@@ -530,14 +548,34 @@ public:
         int16_t box[4]; // the record's own 0..8191 box
     };
     void appendTypeTextEx2(const Ex2TypeInfo &info, const ObjectDisplayConfig &c, std::string &label);
-    void appendAttrLabelEx2(const QelTrackEx2Info &r, ObjectDisplayConfig &c, std::string &label);
+    void appendAttrLabelEx2(const QelTrackEx2Info &r, ObjectDisplayConfig &c, const int16_t box[4],
+                            std::string &label);
     void notifyObjectPointEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, int16_t box[4],
                               const TrackEx2Frame &s, uint32_t frame);
     void notifyObjectInfoEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, uint32_t frame);
     void drawQueueLengthEx2(const QelTrackEx2Info &r);
-    // The person card of an object with face-recognition candidates (draws its label too).
-    void drawPersonInfoEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, const std::string &label,
+    // The person card of an object with face-recognition candidates; the
+    // card stands for the label, which it empties.
+    void drawPersonInfoEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label,
                            const int16_t box[4]);
+
+    // ---- Ex2 label pieces (qelDataUnitEx2Labels.cpp), queue length and
+    // draw-extra records (qelDataUnitEx2Extra.cpp), the selected object
+    // (qelDataUnitEx2Selected.cpp); all under m_trackLock ----
+    // The title of key through the host's translation callback (its text
+    // taken as ANSI), or translate(key) without one.
+    std::string ex2CallbackText(const char *key);
+    void appendPlateTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label);
+    void appendColorCodeTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label);
+    void appendHumanAttrTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label);
+    void drawDurationTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, const int16_t box[4]);
+    void appendNonMotorTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label);
+    void appendSizeTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label);
+    // May recolour c's text and draw the label as a dot (then label is emptied).
+    void appendMotionTextEx2(const QelTrackEx2Info &r, const int16_t box[4], ObjectDisplayConfig &c,
+                             std::string &label);
+    void appendGpsTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label);
+    void appendVehicleTextEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, std::string &label);
 
     std::map<std::string, TrackEx2FrameList> m_trackEx2Map; // track key -> frames, ascending
     std::string m_selectedObjectKey;
@@ -735,4 +773,121 @@ public:
     float m_runoffRate = 0;
     int32_t m_runoffDirection = 0; // 0..6
     float m_clogRate = 0;
+
+    // ---- VELM objects (qelDataUnitVelmInput.cpp, qelDataUnitVelmDraw.cpp) ----
+    // By object id, each id's objects in arrival order (m_velmLock); the
+    // input adds and removes them, the VELM layer picks, ages and trims them.
+    std::map<int32_t, std::list<VelmObject>> m_velmObjectMap;
+    // Name filter of the VELM layer, written by DRAW_Ioctl 9 and 10 (m_velmLock).
+    std::list<std::string> m_ioctlStrings;
+
+    // ---- receipts, lane set, water gauges (qelDataUnitReceiptLaneInput.cpp,
+    // qelDataUnitPanelDraw.cpp) ----
+    // Receipts by input frame (m_receiptLock): at most 50 blocks, then all
+    // cleared at the next input; the layer frees blocks of passed frames.
+    struct PosReceiptBlockFree {
+        void operator()(PosReceiptBlock *block) const;
+    };
+    std::map<uint32_t, std::unique_ptr<PosReceiptBlock, PosReceiptBlockFree>> m_posReceiptMap;
+    // text: the whole zero-terminated "Event" document. 0 (stored, or no
+    // receipt in it) or -1 (not parsed, or no memory).
+    int inputPosData(const char *text);
+    int clearPosData(); // every block, under m_receiptLock; 0
+    void drawPosReceipt(const PosReceiptBlock &block); // caller holds m_receiptLock
+    // Adds 56 '=' and a line feed to a zero-terminated text of 2,048 bytes,
+    // each character while it fits.
+    static void appendRuleLine(char *buffer);
+    // Flag 0x20 of the JSON result callback: block is the parser's lane-set
+    // rule (and its HighwayLaneBlock); replaces the stored lane set. 0, or -1
+    // when memory runs out first.
+    int inputLanes(const void *block, uint32_t size);
+    // One pen per water gauge, remade at every drawing (m_waterLevelLock).
+    void *m_waterGaugePens[WaterLevelInfo::kMaxGauges] = {};
+    void releaseWaterGaugePens(); // through the drawer, before it goes
+    // restore/saved: the pen selected before the first gauge pen, to give back.
+    void drawWaterGauge(const WaterLevelInfo &record, int index, int width, int height, void *&restore, bool &saved);
+    void drawWaterRuler(const WaterGaugeInfo &gauge, COLORREF colour, int width, int height);
+
+    // ---- IoT-box panels (qelDataUnitIotBox.cpp) ----
+    // The readings of the latest IoT-box data and the panel state of each
+    // reading's key, under m_iotBoxLock (input threads and the draw). The
+    // process-wide asset folder is guarded by s_iotBoxLock, which is taken
+    // only inside a unit's m_iotBoxLock. Element slot 41's enable flag is
+    // the feature switch.
+    struct IotBoxItem {
+        uint8_t alarmEnable = 0; // not 0: the alarm variants of the images
+        uint8_t textAlign = 0;
+        std::string channelName;
+        std::string deviceName;  // header text
+        int32_t rect[4] = {};    // 0..8191; the first two place the panel
+        std::string text;        // body text, '|' turned into line feeds
+        uint64_t keyHash = 0;
+    };
+    struct IotBoxPanelState {
+        POINT anchor = {0, 0};
+        RECT pointRect = {0, 0, 0, 0};
+        RECT headerRect = {0, 0, 0, 0}; // also the hit area of type 41
+        RECT bodyRect = {0, 0, 0, 0};
+        uint8_t flags = 7;       // bit 0 point, bit 1 header, bit 2 body
+        uint8_t layoutDirty = 1;
+    };
+    // 64-bit FNV-1a of channel name, device name and the four rect values
+    // in signed decimal, without separators.
+    static uint64_t iotBoxKeyHash(const IotBoxItem &item);
+    // General configuration types 40 (assets, font size) and 41 (switch,
+    // panel flags); block: the host's block as handed to QELGeneralConfig.
+    void setIotBoxConfig(int type, const void *block);
+    // JSON result handler of flag 0x400: whole IotBoxCommInfo records; their
+    // texts are read during the call only. 0.
+    int parseIotBox(const void *items, uint32_t size);
+    // The rectangles of one panel in box B of the layer (metrics of drawIotBox).
+    struct IotBoxMetrics {
+        RECT box;
+        int fontSize; // F
+        int m, P, E, Q;
+    };
+    void layoutIotBoxPanel(const IotBoxItem &item, IotBoxPanelState &state, const IotBoxMetrics &k);
+    AX_Mutex m_iotBoxLock;
+    std::vector<IotBoxItem> m_IotBoxCommInfos;
+    std::unordered_map<uint64_t, IotBoxPanelState> m_iotBoxStates;
+    std::array<std::string, 6> m_iotBoxAssetPaths; // point, header, body, then their alarm variants
+    static std::string s_iotBoxImagePath;           // s_iotBoxLock
+    static std::atomic<uint8_t> s_iotBoxFontSize;   // 16 at load; read by the layer without the lock
+    static AX_Mutex s_iotBoxLock;
+
+    // ---- conveyor status input (qelDataUnitRuleStatus.cpp) ----
+    // The conveyor and material-flow events of a JSON "Event" document into
+    // the conveyor status of the stored conveyor rules, under m_ruleLock.
+    // 1 when stored, 0 when slot 2 is off or the document gives no status.
+    int inputRuleStatus(const char *text);
+
+    // ---- named regions, image summary, subtitles, event-info shapes
+    // (qelDataUnitRegionDocs.cpp: stores; qelDataUnitRegionDocsDraw.cpp: layers) ----
+    // JsonDataCB's handlers for flags 0x40, 0x80 and 0x100: each replaces its
+    // store whole under its lock, taking the whole records of block (at most
+    // the store's). 0.
+    int inputFloorIdentification(const void *block, uint32_t size);
+    int inputImageSummary(const void *block, uint32_t size);
+    int inputSubTitles(const void *block, uint32_t size);
+    void clearSubTitles(); // DRAW_Clean: the 16 lines zeroed, count 0
+    // The font size that fits name within a third of a region's width
+    // (points 0-1) and height (points 0-2): 14, 19, ... 99 minus 5, or 104.
+    int fitRegionFontSize(const std::string &name, const POINT *points);
+    // The horizontal offset of p from the line through a and b, 1 instead
+    // of 0; 0 for a horizontal line or one of zero length.
+    static int32_t distanceToLine(POINT a, POINT b, POINT p);
+    FloorBoxInfo m_floorBoxes[QEL_MAX_FLOOR_BOXES] = {};
+    int32_t m_floorBoxCount = 0; // 0..QEL_MAX_FLOOR_BOXES
+    AX_Mutex m_floorBoxLock;
+    ImageSummaryBlock m_imageSummary = {};
+    AX_Mutex m_imageSummaryLock;
+    SubTitleInfo m_subTitles[QEL_MAX_SUBTITLES] = {};
+    int32_t m_subTitleCount = 0; // 0..QEL_MAX_SUBTITLES
+    AX_Mutex m_subTitleLock;
+
+    // ---- video object store (VideoObject.h; its own lock) ----
+    // Owned; null when it could not be made. JsonDataCB's flag 0x4 handler
+    // queues object records into it for m_nFrameNum.
+    CVideoObject *m_pVideoObject = nullptr;
+    int inputObjectList(const void *block, uint32_t size);
 };

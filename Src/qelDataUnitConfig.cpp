@@ -175,8 +175,12 @@ int CQELDataUnit::QELGeneralConfig(int type, const void *data, int size)
         return -1;
     }
     if (type == kIotBoxAssetsType || type == kIotBoxSwitchType) {
-        // The IoT-box panels are not kept by this port yet: their blocks are
-        // accepted and left unread.
+        // One block, handed over once per count; the pen lock keeps the
+        // drawer (whose images a release frees) from being swapped meanwhile.
+        AX_Guard pens(m_penLock);
+        AX_Guard hold(m_configLock);
+        for (int remaining = size; remaining >= 1; --remaining)
+            setIotBoxConfig(type, data);
         return 0;
     }
     int entrySize;

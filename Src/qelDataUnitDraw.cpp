@@ -6,6 +6,7 @@
 #include "Common/Log.h"
 #include "ExtraDrawer.h"
 #include "IDrawer/IDrawer.h"
+#include "VideoObject.h"
 
 #include <cstdint>
 #include <exception>
@@ -32,6 +33,7 @@ int extentOf(LONG from, LONG to)
 void CQELDataUnit::switchToGdiDrawer()
 {
     releasePens();
+    releaseWaterGaugePens();
     // Track pens are made and deleted under the track lock through the
     // drawer of the moment: they go with the old drawer.
     AX_Guard tracks(m_trackLock);
@@ -42,6 +44,8 @@ void CQELDataUnit::switchToGdiDrawer()
     delete m_pExtraDrawer; // its element info and pens go with it
     m_pExtraDrawer = nullptr;
     deleteFlowStatInfo(); // holds the old drawer; init makes it anew
+    delete m_pVideoObject; // its objects are lost with the old drawer
+    m_pVideoObject = nullptr;
     init(0);
     m_nDrawerType = 0;
     LOG_TRACE("[CQELDataUnit::draw] switch drawer to GDI\n");
@@ -148,18 +152,3 @@ void CQELDataUnit::restoreExtraDrawer()
     if (m_pExtraDrawer && m_pExtraDrawer->m_ExDrawer)
         m_pExtraDrawer->m_ExDrawer->restoreDrawer();
 }
-
-// ---- Layers whose scene this port does not keep yet ----------------------
-// Each is its own method in its pass position; the layer's owner replaces
-// the body (and moves it to the layer's file) when its scene is stored.
-int CQELDataUnit::refreshVideoObject(uint32_t) { return 0; }
-int CQELDataUnit::drawPosData(uint32_t) { return 0; }
-int CQELDataUnit::drawVelmData(uint32_t) { return 0; }
-int CQELDataUnit::drawSelectedTrackEx2() { return 0; }
-int CQELDataUnit::notifyExtraBlocksEx2(uint32_t) { return 0; }
-int CQELDataUnit::drawNamedRegions() { return 0; }
-int CQELDataUnit::drawColorPolygons() { return 0; }
-int CQELDataUnit::drawWaterLevel(uint32_t) { return 0; }
-int CQELDataUnit::drawPolylineSet() { return 0; }
-int CQELDataUnit::drawTextList() { return 0; }
-int CQELDataUnit::drawIotBox() { return 0; }

@@ -199,8 +199,7 @@ int CQELDataUnit::drawTrackEx2(uint32_t frame)
                     label += std::to_string(r.speed) + speedUnit(r.speedUnit);
             }
             altBox();
-            appendAttrLabelEx2(r, c, label);
-            drawTrackPointsEx2(r, c);
+            appendAttrLabelEx2(r, c, box, label);
         }
 
         LOG_DEBUG("drawTrackEx2 ClassID:%d ObjectID:%d ObjectType:%d\n", r.classId, static_cast<int>(r.objectId),
@@ -423,27 +422,4 @@ void CQELDataUnit::drawLabelBoxEx2(POINT pt, const ObjectDisplayConfig &c, const
     POINT p[2] = {{pt.x + 5 + r, y}, {pt.x + 10 + r, y}};
     convertRegionPoints(p, 2, m_nWindowWidth, m_nWindowHeight);
     m_pDrawer->drawString(text.c_str(), p, 2, c.text.colour, fs, 0, 0, false);
-}
-
-// ---- label texts and draw-extra records of other topics -------------------
-// Called in their places by the walk above; each does nothing (adds no text,
-// hands no record) until its topic is built, which then replaces the body.
-
-// The object-type text that starts the label.
-void CQELDataUnit::appendTypeTextEx2(const Ex2TypeInfo &, const ObjectDisplayConfig &, std::string &) {}
-// The attribute parts of the label: plate, colour and code, human
-// attributes, person card, duration, non-motor vehicle, size, motion, GPS
-// position and vehicle, in that order.
-void CQELDataUnit::appendAttrLabelEx2(const QelTrackEx2Info &, ObjectDisplayConfig &, std::string &) {}
-// The object's point record and object block for the host's draw-extra
-// callback, and the queue-length record's polygons.
-void CQELDataUnit::notifyObjectPointEx2(const QelTrackEx2Info &, const ObjectDisplayConfig &, int16_t[4],
-                                        const TrackEx2Frame &, uint32_t)
-{
-}
-void CQELDataUnit::notifyObjectInfoEx2(const QelTrackEx2Info &, const ObjectDisplayConfig &, uint32_t) {}
-void CQELDataUnit::drawQueueLengthEx2(const QelTrackEx2Info &) {}
-void CQELDataUnit::drawPersonInfoEx2(const QelTrackEx2Info &, const ObjectDisplayConfig &, const std::string &,
-                                     const int16_t[4])
-{
 }

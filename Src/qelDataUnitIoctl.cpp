@@ -2,10 +2,9 @@
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
+#include "VideoObject.h"
 
 #include <new>
-
-int CQELDataUnit::ioctl(int, void *, int) { return -1; }
 
 // ---- key/value store ----
 // A write holds the map for the whole find, insert or erase; the entry's
@@ -34,4 +33,10 @@ std::pair<bool, int32_t> CQELDataUnit::getKeyValue(int32_t key)
     return it->second.convert();
 }
 
-int CQELDataUnit::setTime(int, int) { return -2; }
+// A port without its store has no object to time: -3.
+int CQELDataUnit::setTime(int time, int objectId)
+{
+    if (!m_pVideoObject)
+        return -3;
+    return m_pVideoObject->setTime(time, objectId);
+}

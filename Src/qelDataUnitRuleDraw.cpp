@@ -543,8 +543,6 @@ void CQELDataUnit::drawParkingNames(const QelRuleInfo &rule, RuleGeometry &g, CO
 }
 
 // ---- texts and overlays that other parts of the unit draw ----------------
-// The water-level alarm points and the highway lanes keep their stores
-// elsewhere; until those are kept for this port there is nothing of theirs
-// to show. The rule statistics text is in qelDataUnitRuleStatText.cpp.
-void CQELDataUnit::drawAlarmLevelPoints(const void *, COLORREF, int) {}
-void CQELDataUnit::drawHighwayLanes(const void *) {}
+// The water-level alarm points and the highway lanes are in
+// qelDataUnitPanelDraw.cpp, the rule statistics text in
+// qelDataUnitRuleStatText.cpp.

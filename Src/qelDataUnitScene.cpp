@@ -3,6 +3,7 @@
 
 #include "Common/Encoding.h"
 #include "Common/Log.h"
+#include "VideoObject.h"
 
 #include <cstring>
 #include <new>
@@ -22,6 +23,8 @@ void CQELDataUnit::Reset(int type)
     case 3:
         clearRule(true);
         clearExtRule();
+        if (m_pVideoObject)
+            m_pVideoObject->clear();
         break;
     default:
         break;
@@ -35,6 +38,8 @@ void CQELDataUnit::Clean()
 {
     clearRule(true);
     clearExtRule();
+    if (m_pVideoObject)
+        m_pVideoObject->clear();
 
     cleartrack();
     resetRuleTrackFlags();
@@ -44,6 +49,7 @@ void CQELDataUnit::Clean()
 
     {
         AX_Guard hold(m_velmLock);
+        m_velmObjectMap.clear();
         m_velmAlarmMap.clear();
     }
 
@@ -53,15 +59,26 @@ void CQELDataUnit::Clean()
     clearFlowStatLanes();
     clearHeatMapData();
     clearFlowStatList();
+    clearPosData();
     clearWaterLevelData();
 
     m_nFrameSeq = 0;
 
+    {
+        AX_Guard hold(m_floorBoxLock);
+        std::memset(m_floorBoxes, 0, sizeof m_floorBoxes);
+        m_floorBoxCount = 0;
+    }
+    {
+        AX_Guard hold(m_imageSummaryLock);
+        std::memset(&m_imageSummary, 0, sizeof m_imageSummary);
+    }
     clearVideoOverlayList();
     {
         AX_Guard hold(m_eventInfoLock);
         std::memset(m_eventInfo, 0, sizeof m_eventInfo);
     }
+    clearSubTitles();
 
     {
         AX_Guard hold(m_ruleLock);
@@ -149,4 +166,18 @@ int CQELDataUnit::inputUTF8TextData(int index, int count, const TextDataItem &it
     return 0;
 }
 
-void CQELDataUnit::clearQelConfigData(int) {}
+// Types 6 and 8 drop the tracks and the Ex2 object styles with the pens
+// made for them; other types do nothing.
+void CQELDataUnit::clearQelConfigData(int clearType)
+{
+    if (clearType != 6 && clearType != 8)
+        return;
+    AX_Guard hold(m_trackLock);
+    for (auto &entry : m_trackMap) {
+        deleteTrackPen(*entry.second);
+        entry.second->m_bSpecialShape = 0;
+    }
+    m_trackMap.clear();
+    releaseObjectStylePensEx2();
+    m_objectStyleMap.clear();
+}

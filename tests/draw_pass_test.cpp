@@ -262,6 +262,7 @@ TEST(DrawPassThreads, DrawWhileRulesAndPensChange)
     drawer.join();
     input.join();
     setters.join();
+    DRAW_DrawByRenderHandle(p, kHandle, 201); // rules are stored whatever the interleaving was
     EXPECT_EQ(port.rec.misuseCount(), 0);
     EXPECT_GT(port.rec.count("drawPolyline"), 0u);
 }

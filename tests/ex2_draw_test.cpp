@@ -282,7 +282,8 @@ TEST_F(Ex2Draw, DotWithALabel)
 
 TEST_F(Ex2Draw, SpeedAndPersonLabels)
 {
-    u->m_defaultObjectDisplay.flagWord |= 0x80; // the speed part of the label
+    // The speed part of the label; not the size values that 0x80000 also carries.
+    u->m_defaultObjectDisplay.flagWord = (u->m_defaultObjectDisplay.flagWord | 0x80) & ~0x8u;
     QelTrackEx2Info fast = ex2Record(1, 1, 5, 1000, 1000, 100, 50);
     fast.attrFlags = 0x40 | 0x80000; // speed; the label below the box
     fast.speed = 12;

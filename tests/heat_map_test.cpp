@@ -243,6 +243,9 @@ TEST(StatisticsThreads, InputsBesideDrawing)
     });
     drawer.join();
     input.join();
+    // The threads may not have overlapped at all: one more frame after the
+    // last input draws the image that input left.
+    DRAW_DrawByRenderHandle(p, kHandle, 150);
     EXPECT_GT(port.rec.count("drawBitmap"), 0u);
     AX_Guard hold(u->m_statLock);
     EXPECT_LE(u->m_heatImageList.size(), CQELDataUnit::kMaxHeatImages);

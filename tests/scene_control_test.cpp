@@ -52,6 +52,7 @@ struct SceneControl : ::testing::Test {
         u->m_ruleList.front()->nAlarmCount = 5;
         u->m_trackAlarmMap["1.2"] = 4;
         u->m_velmAlarmMap[3] = 2;
+        u->m_velmObjectMap[3].emplace_back();
         u->m_ruleStateMap[1] = 1;
         u->m_parkingTotal = 10;
         u->m_parkingSpare = 4;
@@ -61,6 +62,9 @@ struct SceneControl : ::testing::Test {
         u->m_VideoOverlayList.emplace_back();
         u->m_smartMotionMap[1].emplace_back();
         u->m_ruleStatList.emplace_back();
+        u->m_floorBoxCount = 1;
+        u->m_subTitleCount = 1;
+        std::memset(&u->m_imageSummary, 1, sizeof u->m_imageSummary);
     }
     int drawnLines(uint32_t frame)
     {
@@ -117,6 +121,7 @@ TEST_F(SceneControl, CleanEmptiesTheSceneAndKeepsTheSetup)
     EXPECT_TRUE(u->m_extRuleList.empty());
     EXPECT_TRUE(u->m_trackAlarmMap.empty());
     EXPECT_TRUE(u->m_velmAlarmMap.empty());
+    EXPECT_TRUE(u->m_velmObjectMap.empty());
     EXPECT_TRUE(u->m_ruleStateMap.empty());
     EXPECT_EQ(u->m_parkingTotal, -1);
     EXPECT_EQ(u->m_parkingSpare, -1);
@@ -126,6 +131,9 @@ TEST_F(SceneControl, CleanEmptiesTheSceneAndKeepsTheSetup)
     EXPECT_TRUE(u->m_VideoOverlayList.empty());
     EXPECT_TRUE(u->m_smartMotionMap.empty());
     EXPECT_TRUE(u->m_ruleStatList.empty());
+    EXPECT_EQ(u->m_floorBoxCount, 0);
+    EXPECT_EQ(u->m_subTitleCount, 0);
+    EXPECT_EQ(u->m_imageSummary.nItemNum, 0);
     EXPECT_EQ(drawnLines(1), 0);
 
     EXPECT_EQ(u->m_elementSlots[3].colour, RGB(1, 2, 3));

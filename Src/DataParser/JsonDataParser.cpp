@@ -3,7 +3,11 @@
 #include "DataParser/JsonDataParser.h"
 
 #include "Common/Log.h"
+#include "DataParser/IotBoxParser.h"
 #include "DataParser/JsonReadHelpers.h"
+#include "DataParser/LaneDocumentParser.h"
+#include "DataParser/ObjectListParser.h"
+#include "DataParser/RegionDocumentParser.h"
 #include "DataParser/TrafficFlowParser.h"
 #include "qelDataUnit.h"
 
@@ -13,9 +17,15 @@ namespace {
 
 bool handleVideoAnalyseRule(const char *text, CQELDataUnit *unit) { return unit->parserRule(text); }
 
-// The events decide the result; the receipt and rule-status inputs, which
-// read the same document, run after them once they are built.
-bool handleEvent(const char *text, CQELDataUnit *unit) { return unit->applyEvents(text); }
+// The events decide the result; the receipt and rule-status inputs read the
+// same document after them.
+bool handleEvent(const char *text, CQELDataUnit *unit)
+{
+    const bool applied = unit->applyEvents(text);
+    unit->inputPosData(text);
+    unit->inputRuleStatus(text);
+    return applied;
+}
 
 // The stored traffic-flow rules and lanes are replaced whole, also when the
 // block is then refused.
@@ -25,28 +35,41 @@ int storeTrafficFlowStat(CQELDataUnit *unit, const void *block, uint32_t size)
     return unit->inputTrafficFlowStat(block, size);
 }
 
+int storeLanes(CQELDataUnit *unit, const void *block, uint32_t size) { return unit->inputLanes(block, size); }
+
+int storeObjectList(CQELDataUnit *unit, const void *block, uint32_t size)
+{
+    return unit->inputObjectList(block, size);
+}
+
 int storeTrafficFlowStatInfo(CQELDataUnit *unit, const void *block, uint32_t size)
 {
     unit->clearFlowStatLanes();
     return unit->inputTrafficFlowStatInfo(block, size);
 }
 
+int storeIotBox(CQELDataUnit *unit, const void *block, uint32_t size) { return unit->parseIotBox(block, size); }
+
+int storeFloorBoxes(CQELDataUnit *unit, const void *block, uint32_t size)
+{
+    return unit->inputFloorIdentification(block, size);
+}
+int storeImageSummary(CQELDataUnit *unit, const void *block, uint32_t size) { return unit->inputImageSummary(block, size); }
+int storeSubTitles(CQELDataUnit *unit, const void *block, uint32_t size) { return unit->inputSubTitles(block, size); }
+
 } // namespace
 
-// Null handlers belong to document kinds whose parsers are not built yet:
-// "ObjectList", "Lanes",
-// "FloorIdentification", "ImageSummary", "SubTitles" and "Events".
 const JsonMemberHandler s_jsonMemberTable[10] = {
     {0x1, "VideoAnalyseRule", handleVideoAnalyseRule},
     {0x2, "Event", handleEvent},
-    {0x4, "ObjectList", nullptr},
+    {0x4, "ObjectList", ParserObjectList},
     {0x8, "TrafficFlowStat", ParserTrafficFlowStat},
     {0x10, "TrafficFlowStatInfo", ParserTrafficFlowStatInfo},
-    {0x20, "Lanes", nullptr},
-    {0x40, "FloorIdentification", nullptr},
-    {0x80, "ImageSummary", nullptr},
-    {0x100, "SubTitles", nullptr},
-    {0x200, "Events", nullptr},
+    {0x20, "Lanes", ParserLanes},
+    {0x40, "FloorIdentification", ParserFloorIdentification},
+    {0x80, "ImageSummary", ParserImageSummary},
+    {0x100, "SubTitles", ParserSubTitles},
+    {0x200, "Events", ParserEvents},
 };
 
 // Blocks: 0x4 objects for the video object store, 0x8 traffic-flow statistics
@@ -54,8 +77,8 @@ const JsonMemberHandler s_jsonMemberTable[10] = {
 // the image summary, 0x100 subtitles, 0x400 IoT-box readings. Their stores
 // come with the parsers that build the blocks.
 const JsonResultHandler s_jsonResultTable[8] = {
-    {0x4, nullptr},  {0x8, storeTrafficFlowStat},  {0x10, storeTrafficFlowStatInfo},  {0x20, nullptr},
-    {0x40, nullptr}, {0x80, nullptr}, {0x100, nullptr}, {0x400, nullptr},
+    {0x4, storeObjectList},  {0x8, storeTrafficFlowStat},  {0x10, storeTrafficFlowStatInfo},  {0x20, storeLanes},
+    {0x40, storeFloorBoxes}, {0x80, storeImageSummary}, {0x100, storeSubTitles}, {0x400, storeIotBox},
 };
 
 bool getJsonDataType(const char *text, uint32_t *bits)

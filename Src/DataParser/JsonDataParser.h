@@ -3,8 +3,8 @@
 // (CQELDataUnit::inputJsonData) runs in table order, and the result callback
 // through which key parsers hand their blocks back to the unit.
 //
-// A member whose handler is null is classified but not handled: its Part is
-// not built yet, and plugging it in means filling its entry here.
+// A member whose handler is null is classified but not handled; plugging a
+// handler in means filling its entry here.
 #pragma once
 
 #include <cstdint>

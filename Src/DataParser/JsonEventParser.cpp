@@ -4,6 +4,7 @@
 #include "Common/Log.h"
 #include "DataParser/JsonReadHelpers.h"
 #include "DataParser/NameCodeTables.h"
+#include "DataParser/ObjectListParser.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,8 +54,7 @@ void readBoundingBox(const Json::Value &v, int32_t box[4])
     for (Json::ArrayIndex k = 0; k < 4; ++k)
         if (!isJsonInteger(v[k]))
             return;
-    for (Json::ArrayIndex k = 0; k < 4; ++k)
-        box[k] = jsonAsIntOrZero(v[k]);
+    ParserBoundingBox(v, box);
 }
 
 // An object of a box event: id, the event's class, its box, the default colour.

@@ -62,6 +62,15 @@ void checkRule(const QelRuleInfo &r)
         touchPoints(level->virtualRuler.points, level->virtualRuler.nPointNum, QEL_MAX_POINT_NUM, "virtual ruler");
         touchPoints(level->levelPoints.points, level->levelPoints.nPointNum, QEL_MAX_POINT_NUM, "level points");
         check(std::memchr(level->sRuleName, 0, sizeof level->sRuleName) != nullptr, "level block name terminated");
+    } else if (r.nRuleType == QEL_RULE_TYPE_LANE_SET) {
+        // The size names the lanes the block holds, 1,056 bytes each.
+        check(r.nExtDataSize % sizeof(HighwayLaneInfo) == 0 && r.nExtDataSize <= 8 * sizeof(HighwayLaneInfo),
+              "lane block size");
+        const auto *lanes = static_cast<const HighwayLaneBlock *>(r.pExtData);
+        check(lanes->nLaneNum == r.nExtDataSize / sizeof(HighwayLaneInfo), "lane count matches the block size");
+        for (uint32_t i = 0; i < lanes->nLaneNum; ++i)
+            touchPoints(lanes->lanes[i].detectLine.points, lanes->lanes[i].detectLine.nPointNum, QEL_MAX_POINT_NUM,
+                        "lane detect line");
     } else {
         check(r.nExtDataSize == sizeof(QelRuleStatBlock), "statistics block size");
         const auto *stat = static_cast<const QelRuleStatBlock *>(r.pExtData);

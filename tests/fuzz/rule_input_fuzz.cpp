@@ -70,9 +70,9 @@ void checkRule(const QelRuleInfo &r)
 bool isRuleCode(int code) { return code == 11 || code == 29; }
 
 // Buffers of these codes carry addresses of further host records (Ex2
-// attribute blocks, rule-statistics groups): arbitrary bytes there would be
-// arbitrary host memory, not ours to check.
-bool carriesHostAddresses(int code) { return code == 14 || code == 22; }
+// attribute blocks, rule-statistics groups, VELM elements): arbitrary bytes
+// there would be arbitrary host memory, not ours to check.
+bool carriesHostAddresses(int code) { return code == 14 || code == 22 || code == 24; }
 
 } // namespace
 

@@ -1,0 +1,179 @@
+// "ObjectList" documents into QelObjectInfo records.
+#include "DataParser/ObjectListParser.h"
+
+#include "DataParser/JsonDataParser.h"
+#include "DataParser/JsonReadHelpers.h"
+#include "DataParser/NameCodeTables.h"
+#include "TessalineRecords.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+namespace {
+
+// The analytics send their UTC seconds shifted by eight hours.
+constexpr int32_t kUtcShift = 28800;
+
+bool isArrayOrObject(const Json::Value &v) { return v.isArray() || v.isObject(); }
+
+// A point array element: x and y from elements 0 and 1, cut to 16 bits.
+void readPoint(const Json::Value &v, int16_t *x, int16_t *y)
+{
+    *x = static_cast<int16_t>(jsonAsIntOrZero(jsonElement(v, 0)));
+    *y = static_cast<int16_t>(jsonAsIntOrZero(jsonElement(v, 1)));
+}
+
+// std::localtime shares one result buffer across the process.
+std::mutex s_localTimeLock;
+
+void readTimeStamp(const Json::Value &v, QelTimeStamp *stamp)
+{
+    const Json::Value &utc = jsonMember(v, "UTC");
+    if (!utc.isNull()) {
+        const int32_t t = static_cast<int32_t>(static_cast<uint32_t>(jsonAsIntOrZero(utc)) - uint32_t(kUtcShift));
+        std::memset(stamp, 0, sizeof *stamp);
+        if (t >= 0) {
+            const std::time_t when = t;
+            std::lock_guard<std::mutex> hold(s_localTimeLock);
+            if (const std::tm *tm = std::localtime(&when)) {
+                stamp->year = static_cast<uint32_t>(tm->tm_year + 1900);
+                stamp->month = static_cast<uint32_t>(tm->tm_mon + 1);
+                stamp->day = static_cast<uint32_t>(tm->tm_mday);
+                stamp->hour = static_cast<uint32_t>(tm->tm_hour);
+                stamp->minute = static_cast<uint32_t>(tm->tm_min);
+                stamp->second = static_cast<uint32_t>(tm->tm_sec);
+            }
+        }
+    }
+    const Json::Value &ms = jsonMember(v, "UTCMS");
+    if (!ms.isNull())
+        stamp->millisecond = static_cast<uint32_t>(jsonAsIntOrZero(ms));
+}
+
+void readColourSimilar(const Json::Value &v, uint8_t flags[8])
+{
+    const int32_t code = nameCode(s_objectColorTable, jsonAsText(v));
+    if (code >= 0 && code < 8)
+        flags[code] = 1;
+}
+
+int64_t readOffset(const Json::Value &v) { return static_cast<int64_t>(jsonAsFloat(v)); }
+
+} // namespace
+
+bool ParserBoundingBox(const Json::Value &value, int32_t box[4])
+{
+    std::memset(box, 0, 4 * sizeof box[0]);
+    if (!value.isArray() || value.size() != 4)
+        return false;
+    for (Json::ArrayIndex k = 0; k < 4; ++k)
+        box[k] = jsonAsIntOrZero(value[k]);
+    return true;
+}
+
+bool ParserObject(const Json::Value &e, QelObjectInfo *r)
+{
+    if (!r)
+        return false;
+    std::memset(r, 0, sizeof *r);
+    r->nObjectID = jsonAsIntOrZero(jsonMember(e, "ObjectID"));
+    r->nRelativeID = jsonAsIntOrZero(jsonMember(e, "RelativeID"));
+    copyJsonText(r->sObjectType, sizeof r->sObjectType, jsonAsText(jsonMember(e, "ObjectType")));
+    copyJsonText(r->sCategory, sizeof r->sCategory, jsonAsText(jsonMember(e, "Category")));
+    r->nConfidence = jsonAsIntOrZero(jsonMember(e, "Confidence"));
+    const Json::Value &action = jsonMember(e, "Action");
+    if (!action.isNull())
+        r->nAction = nameCode(s_objectActionTable, jsonAsText(action));
+
+    const Json::Value &box = jsonMember(e, "BoundingBox");
+    if (box.size() >= 4)
+        ParserBoundingBox(box, r->boundingBox);
+    const Json::Value &centre = jsonMember(e, "Center");
+    if (centre.isArray() && centre.size() >= 2)
+        readPoint(centre, &r->nCenterX, &r->nCenterY);
+    const Json::Value &contour = jsonMember(e, "Contour");
+    const Json::ArrayIndex count = contour.size() < 16 ? contour.size() : 16;
+    r->nContourNum = static_cast<int32_t>(count);
+    for (Json::ArrayIndex i = 0; i < count; ++i) {
+        const Json::Value &p = jsonElement(contour, i);
+        if (isArrayOrObject(p) && p.size() >= 2)
+            readPoint(p, &r->contour[i][0], &r->contour[i][1]);
+    }
+    const Json::Value &colour = jsonMember(e, "MainColor");
+    if (isArrayOrObject(colour) && colour.size() >= 4) {
+        // Packed as given: components above 255 spill into their neighbours.
+        uint32_t packed = 0;
+        for (Json::ArrayIndex k = 0; k < 4; ++k)
+            packed |= static_cast<uint32_t>(jsonAsIntOrZero(jsonElement(colour, k))) << (24 - 8 * k);
+        r->nMainColor = packed;
+        r->bMainColor = 1;
+    }
+    copyJsonText(r->sText, sizeof r->sText, jsonAsText(jsonMember(e, "Text")));
+    copyJsonText(r->sSubText, sizeof r->sSubText, jsonAsText(jsonMember(e, "SubText")));
+    r->bShotFrame = jsonAsFlag(jsonMember(e, "ShotFrame")) ? 1 : 0;
+
+    static const struct {
+        const char *key;
+        QelTimeStamp QelObjectInfo::*stamp;
+    } kStamps[] = {{"CurrentTimeStamp", &QelObjectInfo::currentTime},
+                   {"StartTimeStamp", &QelObjectInfo::startTime},
+                   {"EndTimeStamp", &QelObjectInfo::endTime}};
+    for (const auto &s : kStamps) {
+        const Json::Value &v = jsonMember(e, s.key);
+        if (!v.isNull())
+            readTimeStamp(v, &(r->*s.stamp));
+    }
+
+    const Json::Value &original = jsonMember(e, "OriginalBoundingBox");
+    if (isArrayOrObject(original) && original.size() >= 4)
+        ParserBoundingBox(original, r->originalBoundingBox);
+    const Json::Value &signBox = jsonMember(jsonMember(e, "Sign"), "BoundingBox");
+    if (isArrayOrObject(signBox) && signBox.size() >= 4)
+        ParserBoundingBox(signBox, r->signBoundingBox);
+
+    r->nCurrentSequence = jsonAsUInt(jsonMember(e, "CurrentSequence"));
+    r->nBeginSequence = jsonAsUInt(jsonMember(e, "BeginSequence"));
+    r->nEndSequence = jsonAsUInt(jsonMember(e, "EndSequence"));
+    r->nBeginFileOffset = readOffset(jsonMember(e, "BeginFileOffset"));
+    r->nEndFileOffset = readOffset(jsonMember(e, "EndFileOffset"));
+
+    const Json::Value &timeType = jsonMember(e, "TimeType");
+    if (timeType.isString() && jsonAsText(timeType) == "Relative")
+        r->nTimeType = 1;
+
+    readColourSimilar(jsonMember(e, "ColorSimilar"), r->colorSimilar);
+    readColourSimilar(jsonMember(e, "UpperBodyColorSimilar"), r->colorSimilar);
+    readColourSimilar(jsonMember(e, "LowerBodyColorSimilar"), r->colorSimilar);
+
+    r->nSubBrand = static_cast<uint16_t>(jsonAsUInt(jsonMember(e, "SubBrand")));
+    r->nBrandYear = static_cast<uint16_t>(jsonAsUInt(jsonMember(e, "BrandYear")));
+    r->nCarLogoIndex = static_cast<uint16_t>(jsonAsUInt(jsonMember(e, "CarLogoIndex")));
+    return true;
+}
+
+bool ParserObjectList(const char *text, CQELDataUnit *unit)
+{
+    if (!text)
+        return false;
+    Json::Value root;
+    if (!parseJsonText(text, root))
+        return true;
+    const Json::Value &list = jsonMember(root, "ObjectList");
+    const Json::ArrayIndex n = list.size();
+    if (n == 0)
+        return true;
+    // The callback takes the byte length in 32 bits.
+    if (n > UINT32_MAX / sizeof(QelObjectInfo))
+        return false;
+    const uint32_t bytes = static_cast<uint32_t>(n * sizeof(QelObjectInfo));
+    QelObjectInfo *records = static_cast<QelObjectInfo *>(std::calloc(n, sizeof(QelObjectInfo)));
+    if (!records)
+        return false;
+    for (Json::ArrayIndex i = 0; i < n; ++i)
+        ParserObject(jsonElement(list, i), &records[i]);
+    JsonDataCB(0x4, records, bytes, unit);
+    std::free(records);
+    return true;
+}

@@ -1,0 +1,55 @@
+// Point-of-sale receipts: the block that one "Event" document of
+// "POSExchange" sales fills, and its parser. Texts hold the first bytes of a
+// UTF-8 text; the item texts are not terminated when they fill their field,
+// action and total price always are.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct PosReceiptItem {
+    char sName[128];
+    char sPrice[128];
+    char sQuantity[128];
+    char sAmount[128];
+    char sUnit[128];
+};
+static_assert(sizeof(PosReceiptItem) == 640, "PosReceiptItem layout");
+
+struct PosReceipt {
+    static constexpr int kMaxItems = 64;
+    char sAction[128];
+    char sCode[128];       // begins with "POSExchange"; not terminated when full
+    char sTotalPrice[128];
+    uint32_t rect[4];      // left, top, right, bottom in 0..8191
+    float colour[4];       // "FrontColor" elements 3, 0, 1, 2; -1: not given
+    int32_t nItemNum;      // 0..64
+    PosReceiptItem items[kMaxItems];
+    uint8_t bNoData;       // 1: the event had no "Data" (not drawn)
+    uint32_t nFontSize;    // 24 when absent
+};
+static_assert(offsetof(PosReceipt, rect) == 384, "PosReceipt layout");
+static_assert(offsetof(PosReceipt, colour) == 400, "PosReceipt layout");
+static_assert(offsetof(PosReceipt, nItemNum) == 416, "PosReceipt layout");
+static_assert(offsetof(PosReceipt, items) == 420, "PosReceipt layout");
+static_assert(offsetof(PosReceipt, bNoData) == 41380, "PosReceipt layout");
+static_assert(offsetof(PosReceipt, nFontSize) == 41384, "PosReceipt layout");
+static_assert(sizeof(PosReceipt) == 41388, "PosReceipt layout");
+
+struct PosReceiptBlock {
+    static constexpr int kMaxReceipts = 64;
+    uint32_t nReceiptNum; // 0..64
+    PosReceipt receipts[kMaxReceipts];
+};
+static_assert(offsetof(PosReceiptBlock, receipts) == 4, "PosReceiptBlock layout");
+static_assert(sizeof(PosReceiptBlock) == 4 + 64 * 41388, "PosReceiptBlock layout");
+
+// Makes block ready for the parser: zeroed, every receipt's colour -1.
+void resetPosReceiptBlock(PosReceiptBlock &block);
+
+// text: the whole zero-terminated document; block: prepared by
+// resetPosReceiptBlock. Fills one receipt per "POSExchange" event (the first
+// 64 events). True when the block holds a receipt; false for no text, a text
+// that does not parse, or an event of another kind (the receipts counted
+// before it stay in the block).
+bool ParserPosExchange(const char *text, PosReceiptBlock &block);

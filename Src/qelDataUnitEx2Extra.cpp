@@ -1,0 +1,168 @@
+// What hangs off the Ex2 layer besides ordinary objects: the queue records
+// (polygons, queue line and length) and the records handed to the host's
+// draw-extra callback (point record, object block, attribute blocks). The
+// callback is called on the drawing thread with m_trackLock held; its data
+// lives for the call only.
+#include "qelDataUnit.h"
+
+#include "Common/Log.h"
+#include "IDrawer/IDrawer.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Queue items of a queue record (objType 18).
+const size_t kQueueItemsOffset = 80;
+const size_t kQueueItemSize = 48;
+const int kMaxQueueItems = 5;
+
+int16_t readI16(const uint8_t *p)
+{
+    int16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+uint32_t readU32(const uint8_t *p)
+{
+    uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+const uint8_t *bytesOf(const QelTrackEx2Info &r) { return reinterpret_cast<const uint8_t *>(&r); }
+
+} // namespace
+
+void CQELDataUnit::drawQueueLengthEx2(const QelTrackEx2Info &r)
+{
+    const uint8_t *rec = bytesOf(r);
+    const int n = rec[QEL_EX2_QUEUE_COUNT_OFFSET];
+    if (n < 1 || n > kMaxQueueItems || !m_pDrawer)
+        return;
+    const int32_t w = m_nWindowWidth, h = m_nWindowHeight;
+    const int32_t dx = (w * 10) / 1024, dy = (w * 20) / 1024;
+    auto scaled = [&](const uint8_t *p) {
+        return POINT{static_cast<LONG>(readI16(p) * w / 8192), static_cast<LONG>(readI16(p + 2) * h / 8192)};
+    };
+    auto polygon = [&](uint8_t penByte, const uint8_t *points) {
+        if (penByte == 0)
+            return;
+        void *pen = penByte == 1 ? m_elementSlots[1].pen : m_elementSlots[2].pen;
+        if (pen)
+            m_pDrawer->selectPen(pen);
+        POINT p[5];
+        for (int k = 0; k < 4; ++k)
+            p[k] = scaled(points + 4 * k);
+        p[4] = p[0];
+        convertRegionPoints(p, 5, w, h);
+        m_pDrawer->drawPolyline(p, 5);
+    };
+
+    for (int i = 0; i < n; ++i) {
+        const uint8_t *item = rec + kQueueItemsOffset + kQueueItemSize * static_cast<size_t>(i);
+        polygon(item[2], item + 16);
+        polygon(item[3], item + 32);
+
+        POINT line[2] = {scaled(item + 8), scaled(item + 12)};
+        POINT text[2] = {{(line[0].x + line[1].x) / 2 - dx, line[0].y - dy}, {line[1].x, line[1].y - dy}};
+        if (m_elementSlots[15].pen)
+            m_pDrawer->selectPen(m_elementSlots[15].pen);
+        convertRegionPoints(line, 2, w, h);
+        m_pDrawer->drawLine(line[0], line[1]);
+
+        std::string label = ex2CallbackText("qel.QueueLength");
+        char value[16];
+        std::snprintf(value, sizeof value, "%u", readU32(item + 4) / 100);
+        label += value;
+        convertRegionPoints(text, 2, w, h);
+        m_pDrawer->drawString(label.c_str(), text, 2, 0x00FFFF, 16, 0, 0, false);
+    }
+}
+
+void CQELDataUnit::notifyObjectPointEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, int16_t box[4],
+                                        const TrackEx2Frame &s, uint32_t frame)
+{
+    if (c.specialShape != 4)
+        return;
+    const int n = ex2BoxListCount(r);
+    if ((r.attrFlags & kEx2AttrBoxList) && n != 0) {
+        int16_t current[4];
+        std::memcpy(current, r.boxList[n - 1], sizeof current);
+        const int pn = ex2BoxListCount(s.previous);
+        if (s.previousFrame != 0 && s.previousFrame < frame && frame < s.frame && pn > 0) {
+            const float t =
+                static_cast<float>(frame - s.previousFrame) / static_cast<float>(s.frame - s.previousFrame);
+            for (int i = 0; i < 4; ++i) {
+                const int16_t p = s.previous.boxList[pn - 1][i];
+                current[i] = static_cast<int16_t>(static_cast<float>(current[i] - p) * t + static_cast<float>(p));
+            }
+        }
+        scaleBoxEx2(current, box);
+    }
+    DrawExtraPointRecord point;
+    std::memset(&point, 0, sizeof point);
+    point.x = box[0];
+    point.y = box[1];
+    point.colour = m_elementSlots[2].colour;
+    if (drawExtraCBFunc)
+        drawExtraCBFunc(DRAW_EXTRA_KIND_POINT, &point, static_cast<int32_t>(sizeof point), drawExtraCBUser);
+}
+
+void CQELDataUnit::notifyObjectInfoEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, uint32_t frame)
+{
+    if (!drawExtraCBFunc)
+        return;
+    static const int16_t kNoBox[4] = {0, 0, 0, 0};
+    const int n = ex2BoxListCount(r);
+    const int16_t *source = kNoBox;
+    if (isMainEx2Type(r.objType))
+        source = r.box;
+    else if ((r.attrFlags & kEx2AttrBoxList) && n != 0)
+        source = r.boxList[n - 1];
+    else if (r.attrFlags & kEx2AttrAltBox)
+        source = r.altBox;
+
+    DrawExtraObjectBlock block;
+    std::memset(&block, 0, sizeof block);
+    block.objectId = r.objectId;
+    block.objType = r.objType;
+    block.classId = r.classId;
+    scaleBoxEx2(source, block.box);
+    block.lineColour = c.lineColour;
+    block.frame = frame;
+    block.attrFlags = r.attrFlags;
+    const uint8_t *rec = bytesOf(r);
+    std::memcpy(block.vehicleBytes, rec + 76, sizeof block.vehicleBytes);
+    std::memcpy(block.altBoxBytes, rec + 1356, sizeof block.altBoxBytes);
+    std::memcpy(block.motionBytes, rec + 2460, sizeof block.motionBytes);
+    std::memcpy(block.gpsBytes, rec + 2648, sizeof block.gpsBytes);
+    drawExtraCBFunc(DRAW_EXTRA_KIND_EX2_OBJECT, &block, static_cast<int32_t>(sizeof block), drawExtraCBUser);
+}
+
+int CQELDataUnit::notifyExtraBlocksEx2(uint32_t frame)
+{
+    AX_Guard guard(m_trackLock);
+    // Each new block reaches the host once, in order of arrival; the newest
+    // is sent again while nothing newer exists.
+    auto choose = [frame](std::list<TrackEx2AttrBlock> &list) -> const TrackEx2AttrBlock * {
+        for (auto it = list.begin(); it != list.end();) {
+            if (it->frame >= frame || list.size() == 1 || !it->sent) {
+                it->sent = 1;
+                return &*it;
+            }
+            it = list.erase(it);
+        }
+        return nullptr;
+    };
+    const TrackEx2AttrBlock *small = choose(m_ex2AttrBlocksSmall);
+    const TrackEx2AttrBlock *large = choose(m_ex2AttrBlocksLarge);
+    if (drawExtraCBFunc && small && small->bytes.size() == QEL_EX2_ATTR_BLOCK_SMALL)
+        drawExtraCBFunc(DRAW_EXTRA_KIND_EX2_ATTR_SMALL, small->bytes.data(), QEL_EX2_ATTR_BLOCK_SMALL,
+                        drawExtraCBUser);
+    if (drawExtraCBFunc && large && large->bytes.size() == QEL_EX2_ATTR_BLOCK_LARGE)
+        drawExtraCBFunc(DRAW_EXTRA_KIND_EX2_ATTR_LARGE, large->bytes.data(), QEL_EX2_ATTR_BLOCK_LARGE,
+                        drawExtraCBUser);
+    return 1;
+}

@@ -1,0 +1,158 @@
+// The selected Ex2 object: its newest selection record's numbered
+// trajectory and lanes (two lines each, crossed by mark lines that turn to
+// the alarm pen while a drawn object stands on them). The Ex2 layer of the
+// same drawing fills the crossing list; this step empties it at every
+// drawing, so that it never outgrows one drawing's objects.
+#include "qelDataUnit.h"
+
+#include "IDrawer/IDrawer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Selection record layout (bytes of the record).
+const size_t kLaneCountOffset = 74;
+const size_t kLanesOffset = 80;
+const size_t kLaneSize = 188;
+const int kMaxLanes = 21;
+const int kMaxMarks = static_cast<int>((kLaneSize - 36) / 2); // heights within the lane
+const size_t kPointCountOffset = 1016;
+const size_t kPointsOffset = 1020;
+const size_t kNumbersOffset = 1580;
+const int kMaxPoints = static_cast<int>((kNumbersOffset - kPointsOffset) / 4);
+const size_t kLaneNameChars = 19;
+
+int16_t readI16(const uint8_t *p)
+{
+    int16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+struct Direction {
+    double x = 0, y = 0;
+};
+
+Direction unitDirection(POINT a, POINT b)
+{
+    const int64_t dx = b.x - a.x, dy = b.y - a.y;
+    const double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    if (len == 0)
+        return {};
+    return {static_cast<double>(dx) / len, static_cast<double>(dy) / len};
+}
+
+// Where the line through a with direction u crosses y = Y; (-1, -1) when it
+// runs horizontally (or has no length) and so never crosses.
+POINT crossingAt(POINT a, Direction u, int32_t Y)
+{
+    if (u.y == 0)
+        return {-1, -1};
+    const double x = ((static_cast<double>(a.y) - Y) * u.x - a.x * u.y) / -u.y;
+    const double y = (-static_cast<double>(Y) * u.y) / -u.y;
+    return {static_cast<LONG>(x), static_cast<LONG>(y)};
+}
+
+// Above 0: c lies right of the line; below 0: left; 0: no answer.
+int64_t sideOf(POINT c, POINT a, Direction u)
+{
+    const POINT x = crossingAt(a, u, c.y);
+    if (x.x == -1 && x.y == -1)
+        return 0;
+    const int64_t d = static_cast<int64_t>(c.x) - x.x;
+    return d == 0 ? 1 : d;
+}
+
+} // namespace
+
+int CQELDataUnit::drawSelectedTrackEx2()
+{
+    AX_Guard guard(m_trackLock);
+    if (m_selectedIndexEx2 == -1 || !m_elementSlots[3].enable || !m_pDrawer) {
+        m_selectedCrossBoxesEx2.clear();
+        return 0;
+    }
+    RECT rc = {0, 0, 0, 0};
+    m_pDrawer->getWindowRect(&rc);
+    const int64_t W = rc.right - rc.left, H = rc.bottom - rc.top;
+    auto scale = [&](const uint8_t *p) {
+        return POINT{static_cast<LONG>(readI16(p) * W / 8192), static_cast<LONG>(readI16(p + 2) * H / 8192)};
+    };
+    void *const pen = m_elementSlots[3].pen;
+    const COLORREF colour = m_elementSlots[3].colour;
+    m_pDrawer->selectPen(pen);
+
+    TrackEx2FrameList &frames = m_trackEx2Map[m_selectedObjectKey];
+    while (frames.size() > 1)
+        frames.pop_front();
+    if (!frames.empty()) {
+        const uint8_t *rec = reinterpret_cast<const uint8_t *>(&frames.back().second);
+
+        const int n = std::min<int>(rec[kPointCountOffset], kMaxPoints);
+        for (int i = 0; i < n; ++i) {
+            const POINT p = scale(rec + kPointsOffset + 4 * static_cast<size_t>(i));
+            if (i != n - 1)
+                m_pDrawer->drawLine(p, scale(rec + kPointsOffset + 4 * static_cast<size_t>(i + 1)));
+            m_pDrawer->drawLine(p, POINT{p.x + 10, p.y});
+            char text[16];
+            const int32_t number = readI16(rec + kNumbersOffset + 2 * static_cast<size_t>(i));
+            std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(number));
+            const POINT at[2] = {{p.x + 15, p.y}, {p.x + 25, p.y}};
+            m_pDrawer->drawString(text, at, 2, colour, 16, 0, 0, false);
+        }
+
+        const int lanes = std::min<int>(rec[kLaneCountOffset], kMaxLanes);
+        for (int k = 0; k < lanes; ++k) {
+            const uint8_t *lane = rec + kLanesOffset + kLaneSize * static_cast<size_t>(k);
+            const POINT a1 = scale(lane), a2 = scale(lane + 4), b1 = scale(lane + 8), b2 = scale(lane + 12);
+            const Direction uA = unitDirection(a1, a2), uB = unitDirection(b1, b2);
+            const int marks = std::min<int>(lane[35], kMaxMarks);
+            for (int j = 0; j + 1 < marks; ++j) {
+                const int32_t Y = static_cast<int32_t>(readI16(lane + 36 + 2 * j) * H / 8192);
+                const POINT line[2] = {crossingAt(a1, uA, Y), crossingAt(b1, uB, Y)};
+                for (const auto &e : m_selectedCrossBoxesEx2) {
+                    const POINT c = {e[0], e[1]};
+                    if (sideOf(c, a1, uA) > 0 && sideOf(c, b1, uB) < 0 && e[1] - e[3] <= Y && Y <= e[1] + e[3])
+                        m_pDrawer->selectPen(m_elementSlots[2].pen);
+                }
+                m_pDrawer->drawPolyline(line, 2);
+                m_pDrawer->selectPen(pen);
+                if (j == 0) {
+                    const char *name = reinterpret_cast<const char *>(lane + 16);
+                    const std::string text(name, strnlen(name, kLaneNameChars));
+                    m_pDrawer->drawString(text.c_str(), line, 2, colour, 16, 0, 0, false);
+                }
+            }
+            if (lane[-3]) {
+                m_pDrawer->drawLine(a1, a2);
+                m_pDrawer->drawLine(b1, b2);
+                continue;
+            }
+            auto dashed = [&](POINT from, POINT to, Direction u) {
+                if (from.x == to.x)
+                    return;
+                // Dashes never start beyond the line's end, whatever the
+                // truncation does to the stop test.
+                const double len = std::hypot(static_cast<double>(to.x - from.x), static_cast<double>(to.y - from.y));
+                for (int d = 0; 21.0 * d <= len; ++d) {
+                    const POINT s = {static_cast<LONG>(from.x + 21.0 * d * u.x),
+                                     static_cast<LONG>(from.y + 21.0 * d * u.y)};
+                    const POINT e = {static_cast<LONG>(s.x + 15 * u.x), static_cast<LONG>(s.y + 15 * u.y)};
+                    m_pDrawer->drawLine(s, e);
+                    const int64_t next = static_cast<int64_t>(s.x + 21 * u.x);
+                    if (std::llabs(to.x - s.x) + std::llabs(to.x - next) <= std::llabs(s.x - next))
+                        break;
+                }
+            };
+            dashed(a1, a2, uA);
+            dashed(b1, b2, uB);
+        }
+    }
+    m_selectedCrossBoxesEx2.clear();
+    return 1;
+}
