@@ -145,8 +145,16 @@ int CQELDataUnit::clearRule(bool all)
     }
     LOG_DEBUG("clearRule all\n");
     for (QelRuleInfo *rule : m_ruleList) {
-        if (rule->pExtData && rule->nRuleType != QEL_RULE_TYPE_LANE_SET && rule->nRuleType != QEL_RULE_TYPE_LEVEL)
-            releaseTrackPen(statTrackKey(rule->pExtData));
+        if (rule->pExtData && rule->nRuleType != QEL_RULE_TYPE_LANE_SET && rule->nRuleType != QEL_RULE_TYPE_LEVEL) {
+            const std::string key = statTrackKey(rule->pExtData);
+            releaseTrackPen(key);
+            AX_Guard tracks(m_trackLock);
+            auto pending = m_trackAlarmMap.find(key);
+            if (pending != m_trackAlarmMap.end()) {
+                LOG_DEBUG("clearRule all 2\n");
+                m_trackAlarmMap.erase(pending);
+            }
+        }
         freeRuleInfo(rule);
     }
     m_ruleList.clear();

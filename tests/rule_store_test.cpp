@@ -226,6 +226,25 @@ TEST_F(RuleStore, RefreshStampsStoredRulesOnly)
 
 // Inputs, ageing and stamps from three host threads: every store operation
 // holds the rule lock, so the store stays whole (run under ThreadSanitizer).
+TEST_F(RuleStore, FullClearDropsThePendingAlarmOfAStatisticsRule)
+{
+    QelRuleInfo *counted = makeRule("counted", 289);
+    counted->pExtData = newRuleExt(sizeof(QelRuleStatBlock));
+    std::strcpy(static_cast<QelRuleStatBlock *>(counted->pExtData)->sTrackKey, "3.77");
+    unit->addRule(counted);
+    {
+        AX_Guard hold(unit->m_trackLock);
+        unit->m_trackAlarmMap["3.77"] = 4;
+        unit->m_trackAlarmMap["3.78"] = 2; // another object's mark stays
+    }
+    LogCapture cap;
+    unit->clearRule(true);
+    EXPECT_TRUE(cap.contains("clearRule all 2\n"));
+    AX_Guard hold(unit->m_trackLock);
+    EXPECT_EQ(unit->m_trackAlarmMap.count("3.77"), 0u);
+    EXPECT_EQ(unit->m_trackAlarmMap.count("3.78"), 1u);
+}
+
 TEST(RuleStoreThreads, InputIdleAndRefreshAtOnce)
 {
     const int port = 701;
