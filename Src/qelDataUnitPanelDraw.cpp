@@ -292,7 +292,10 @@ void CQELDataUnit::drawWaterRuler(const WaterGaugeInfo &gauge, COLORREF colour, 
     const double sinA = dy / length;
     const float step = gauge.fRulerStep == 0 ? 0.01f : gauge.fRulerStep;
     const float n = std::fabs(gauge.fRulerValue1 - gauge.fRulerValue2) / step;
-    const LONG offset = n == 0 ? 0 : static_cast<LONG>(std::fabs(length / n * sinA) * 0.5);
+    // A host step far below the value range gives an absurd offset (or NaN):
+    // hold it to something a window can show.
+    const double half = n == 0 ? 0.0 : std::fabs(length / n * sinA) * 0.5;
+    const LONG offset = std::isfinite(half) ? static_cast<LONG>(std::min(half, 1.0e6)) : 0;
     auto tick = [&](POINT base, float value) {
         m_pDrawer->drawLine(base, POINT{base.x + 10, base.y});
         const POINT at[2] = {{base.x + 10, base.y - offset}, {base.x + 25, base.y - offset}};
