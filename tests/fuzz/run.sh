@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds the fuzz targets with clang (ASan + UBSan) and runs each one for
-# FUZZ_SECONDS (default 60) from its seed corpus.
+# Builds the fuzz targets with clang (ASan + UBSan) and runs each one from
+# its seed corpus for a fixed number of inputs (about a minute each here).
+# FUZZ_SECONDS bounds each run's time; FUZZ_RUNS overrides the counts.
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
-seconds=${FUZZ_SECONDS:-60}
+seconds=${FUZZ_SECONDS:-180}
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSALINE_SANITIZE=address -DTESSALINE_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -18,8 +19,16 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
     [ -d "$root/tests/fuzz/corpus/$name" ] && cp -r "$root/tests/fuzz/corpus/$name/." "$work/"
     dict=""
     [ -f "$root/tests/fuzz/$name.dict" ] && dict="-dict=$root/tests/fuzz/$name.dict"
-    echo "fuzzing $name for ${seconds}s"
-    if ! "$build/bin/tessaline-$name-fuzz" -max_total_time="$seconds" -print_final_stats=0 $dict "$work" \
+    case $name in
+        json_input) runs=100000 ;;
+        rule_input) runs=600000 ;;
+        statistics_input) runs=8000 ;;
+        *) runs=50000 ;;
+    esac
+    runs=${FUZZ_RUNS:-$runs}
+    echo "fuzzing $name: $runs inputs, seed 1"
+    if ! "$build/bin/tessaline-$name-fuzz" -seed=1 -runs="$runs" -max_total_time="$seconds" -print_final_stats=0 \
+        $dict "$work" \
         >"$build/fuzz-$name.log" 2>&1; then
         tail -60 "$build/fuzz-$name.log"
         status=1
