@@ -875,6 +875,133 @@ TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, polylines) == 48, "VelmObjectR
 TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, polygons) == 64, "VelmObjectRecord layout");
 TESSALINE_RECORD_CHECK(offsetof(VelmObjectRecord, texts) == 80, "VelmObjectRecord layout");
 
+/* ---- Display settings: DRAW_QELGeneralConfig blocks of types 3, 14, 23 --
+ * nCfgSize is the block's length in bytes: entries of one kind back to back,
+ * applied in order, read without alignment. An entry whose size field is
+ * wrong stops the block, and so does a partial last entry (left unread); the
+ * entries before it stay applied. A new keyed entry starts from the default
+ * entry's settings; masks say which of the entry's values are taken. */
+
+/* Type 3: one rule display entry (260 bytes). */
+typedef struct RuleDisplayCfgEntry {
+    uint32_t size;         /* must be 260 */
+    uint32_t subType;      /* 0 the default, 1 by rule name, 2 by integer key (the rule type); others skipped */
+    int32_t key;           /* sub-type 2 */
+    char ruleName[128];    /* sub-type 1; NUL-terminated unless it fills the field */
+    uint8_t hide;
+    uint8_t del;           /* not 0: removes the entry (sub-type 0: resets the default) */
+    uint8_t reserved142[2];
+    uint32_t lineMask;     /* bit 0 line colour and fill alpha, 1 width, 2 style, 3 value 4, 4 value 5, 5 value 6 */
+    COLORREF lineColour;
+    int32_t lineWidth;
+    int32_t lineStyle;
+    uint32_t value4;       /* values 4 to 6 are stored, not drawn */
+    uint8_t value5;
+    uint8_t value6;
+    uint8_t fillAlpha;
+    uint8_t reserved167[13];
+    uint32_t textSelector; /* bit 0 the name text, bit 1 the statistics text */
+    uint8_t textHide;      /* hides the selected texts */
+    uint8_t placeOnLine;   /* the texts go along the detect line */
+    uint8_t reserved186[2];
+    uint32_t textMask;     /* bit 0 colour, bit 1 font size, bit 2 position */
+    COLORREF textColour;
+    int32_t fontSize;
+    uint32_t posMode;
+    int32_t posX;
+    int32_t posY;
+    uint8_t reserved212[48];
+} RuleDisplayCfgEntry;
+
+/* Types 14 (Ex2 objects) and 23 (smart-motion objects): one object display
+ * entry (136 bytes). */
+typedef struct ObjectDisplayCfgEntry {
+    uint32_t size;         /* must be 136 */
+    uint32_t subType;      /* 14: 0 the default, 1 by key16, 2 by track key (classId, objectId), 3 by byteKey;
+                              23: 2 only, by key16; others skipped */
+    int32_t objectId;
+    uint16_t classId;
+    uint16_t key16;
+    uint8_t hide;
+    uint8_t del;           /* not 0: removes the entry (sub-type 0: resets the default) */
+    uint8_t byteKey;
+    uint8_t flag2;
+    uint32_t lineMask;     /* bits as in RuleDisplayCfgEntry; bit 3 takes specialShape */
+    COLORREF lineColour;
+    int32_t lineWidth;
+    int32_t lineStyle;
+    uint32_t specialShape;
+    uint8_t value5;
+    uint8_t value6;
+    uint8_t fillAlpha;
+    uint8_t reserved43[13];
+    uint32_t textMask;     /* bit 0 colour, bit 1 font size, bit 2 position */
+    COLORREF textColour;
+    int32_t fontSize;
+    uint32_t posMode;
+    int32_t posX;
+    int32_t posY;
+    uint8_t reserved80[16];
+    uint32_t hasFlags;     /* not 0: take flagWord and values */
+    uint32_t flagWord;
+    uint32_t values[3];
+    uint32_t switchOn;     /* not 0: sets the entry's switch, 0 clears it */
+    const char *label;     /* NUL-terminated, copied; null keeps the entry's text */
+    uint8_t reserved128[8];
+} ObjectDisplayCfgEntry;
+
+TESSALINE_RECORD_CHECK(sizeof(RuleDisplayCfgEntry) == 260, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, subType) == 4, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, key) == 8, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, ruleName) == 12, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, hide) == 140, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, del) == 141, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, lineMask) == 144, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, lineColour) == 148, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, lineWidth) == 152, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, lineStyle) == 156, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, value4) == 160, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, value5) == 164, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, value6) == 165, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, fillAlpha) == 166, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, textSelector) == 180, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, textHide) == 184, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, placeOnLine) == 185, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, textMask) == 188, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, textColour) == 192, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, fontSize) == 196, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, posMode) == 200, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, posX) == 204, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(RuleDisplayCfgEntry, posY) == 208, "RuleDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(sizeof(ObjectDisplayCfgEntry) == 136, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, subType) == 4, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, objectId) == 8, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, classId) == 12, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, key16) == 14, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, hide) == 16, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, del) == 17, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, byteKey) == 18, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, flag2) == 19, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, lineMask) == 20, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, lineColour) == 24, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, lineWidth) == 28, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, lineStyle) == 32, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, specialShape) == 36, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, value5) == 40, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, value6) == 41, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, fillAlpha) == 42, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, textMask) == 56, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, textColour) == 60, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, fontSize) == 64, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, posMode) == 68, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, posX) == 72, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, posY) == 76, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, hasFlags) == 96, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, flagWord) == 100, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, values) == 104, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, switchOn) == 116, "ObjectDisplayCfgEntry layout");
+TESSALINE_RECORD_CHECK(offsetof(ObjectDisplayCfgEntry, label) == 120, "ObjectDisplayCfgEntry layout");
+
 /* ---- IoT-box panels: DRAW_QELGeneralConfig blocks of types 40 and 41 ----
  * nCfgSize counts blocks; each block is read through its fields only, so a
  * host may pass the first 25 (type 40) or 18 (type 41) bytes alone. */

@@ -190,21 +190,18 @@ int CQELDataUnit::QELGeneralConfig(int type, const void *data, int size)
     case kSmartMotionDisplayType: entrySize = kObjectDisplayCfgEntrySize; break;
     default: LOG_DEBUG("QELGeneralConfig: unkown nQELType\n"); return -1;
     }
-    // A block that does not end on an entry boundary would make the last
-    // entry read past the host's buffer: it is refused whole, before any
-    // entry is applied.
-    if (size % entrySize != 0) {
-        LOG_DEBUG("QELGeneralConfig:nCfgSize fits nQELType Error\n");
-        return -1;
-    }
 
     AX_Guard pens(m_penLock);
     AX_Guard hold(m_configLock);
     const unsigned char *p = static_cast<const unsigned char *>(data);
     try {
-        for (int remaining = size; remaining >= entrySize; remaining -= entrySize, p += entrySize) {
-            uint32_t entryField;
-            std::memcpy(&entryField, p, sizeof entryField);
+        for (int remaining = size; remaining >= 1; remaining -= entrySize, p += entrySize) {
+            // A partial last entry would be read past the host's buffer: it
+            // is refused like an entry of the wrong size, unread, and the
+            // whole entries before it stay applied.
+            uint32_t entryField = 0;
+            if (remaining >= entrySize)
+                std::memcpy(&entryField, p, sizeof entryField);
             if (entryField != static_cast<uint32_t>(entrySize)) {
                 LOG_DEBUG("QELGeneralConfig:nCfgSize fits nQELType Error\n");
                 return -1;

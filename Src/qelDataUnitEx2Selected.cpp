@@ -26,6 +26,9 @@ const size_t kPointsOffset = 1020;
 const size_t kNumbersOffset = 1580;
 const int kMaxPoints = static_cast<int>((kNumbersOffset - kPointsOffset) / 4);
 const size_t kLaneNameChars = 19;
+// Dashed lane lines: a dash of 15 pixels starts every 21 along the line.
+const double kDashStep = 21;
+const double kDashLength = 15;
 
 int16_t readI16(const uint8_t *p)
 {
@@ -136,15 +139,17 @@ int CQELDataUnit::drawSelectedTrackEx2()
             auto dashed = [&](POINT from, POINT to, Direction u) {
                 if (from.x == to.x)
                     return;
-                // Dashes never start beyond the line's end, whatever the
-                // truncation does to the stop test.
+                // The stop test is met within length / step + 2 dashes (the
+                // last may start past the line's end); the bound, one dash
+                // beyond, only keeps a loop that would miss it from running on.
                 const double len = std::hypot(static_cast<double>(to.x - from.x), static_cast<double>(to.y - from.y));
-                for (int d = 0; 21.0 * d <= len; ++d) {
-                    const POINT s = {static_cast<LONG>(from.x + 21.0 * d * u.x),
-                                     static_cast<LONG>(from.y + 21.0 * d * u.y)};
-                    const POINT e = {static_cast<LONG>(s.x + 15 * u.x), static_cast<LONG>(s.y + 15 * u.y)};
+                for (int d = 0; d <= len / kDashStep + 2; ++d) {
+                    const POINT s = {static_cast<LONG>(from.x + kDashStep * d * u.x),
+                                     static_cast<LONG>(from.y + kDashStep * d * u.y)};
+                    const POINT e = {static_cast<LONG>(s.x + kDashLength * u.x),
+                                     static_cast<LONG>(s.y + kDashLength * u.y)};
                     m_pDrawer->drawLine(s, e);
-                    const int64_t next = static_cast<int64_t>(s.x + 21 * u.x);
+                    const int64_t next = static_cast<int64_t>(s.x + kDashStep * u.x);
                     if (std::llabs(to.x - s.x) + std::llabs(to.x - next) <= std::llabs(s.x - next))
                         break;
                 }

@@ -152,8 +152,8 @@ void CQELDataUnit::drawPosReceipt(const PosReceiptBlock &block)
         std::snprintf(line, sizeof line, "%32s\n", inner.c_str());
         appendIfFits(t, kReceiptText, line);
     }
-    const COLORREF colour =
-        RGB(receiptChannel(r.colour[0]), receiptChannel(r.colour[1]), receiptChannel(r.colour[2]));
+    const COLORREF colour = RGB(receiptChannel(r.colourComponent(0)), receiptChannel(r.colourComponent(1)),
+                                receiptChannel(r.colourComponent(2)));
     convertRegionPoints(&pos, 1, m_nWindowWidth, m_nWindowHeight);
     m_pDrawer->drawMultiLineString(t, pos, 0, colour, static_cast<int>(r.nFontSize), nullptr);
 }

@@ -192,6 +192,42 @@ TEST_F(Ex2Selected, DashedAndVerticalLaneLines)
     EXPECT_LE(dashes.back().points[0].first, 420);
 }
 
+// Dashes go on until the line's end x lies between a dash's start and the
+// next one's, even when that start lies past the line's end.
+TEST_F(Ex2Selected, DashedLineEndsWhereItsEndXIsReached)
+{
+    using XY = std::pair<int, int>;
+    const struct {
+        const char *name;
+        int16_t a[4];
+        size_t dashes;
+        XY first[2], last[2];
+    } cases[] = {
+        {"near vertical", {500, 0, 502, 500}, 25, {{500, 0}, {500, 14}}, {{502, 503}, {502, 517}}},
+        {"long near vertical", {1000, 0, 1001, 8000}, 382, {{1000, 0}, {1000, 14}}, {{1001, 8000}, {1001, 8014}}},
+        {"near vertical leftwards", {502, 0, 500, 500}, 2, {{502, 0}, {501, 14}}, {{501, 20}, {500, 34}}},
+        {"horizontal", {0, 0, 420, 0}, 20, {{0, 0}, {15, 0}}, {{399, 0}, {414, 0}}},
+        {"horizontal leftwards", {420, 0, 0, 0}, 20, {{420, 0}, {405, 0}}, {{21, 0}, {6, 0}}},
+        {"slanted", {100, 100, 400, 500}, 24, {{100, 100}, {109, 112}}, {{389, 486}, {398, 498}}},
+        {"slanted up and left", {600, 700, 100, 200}, 34, {{600, 700}, {589, 689}}, {{109, 209}, {98, 198}}},
+    };
+    const int16_t vertical[4] = {3000, 0, 3000, 8000}; // not dashed
+    uint8_t index = 1;
+    uint32_t frame = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Selection s(index++);
+        s.lane(0, c.a, vertical, "d", {}, false);
+        input(s.r, frame);
+        port.rec.clear();
+        ASSERT_EQ(DRAW_DrawByRenderHandle(port.port(), kHandle, static_cast<int>(frame++)), 0);
+        const auto lines = port.rec.calls("drawLine");
+        ASSERT_EQ(lines.size(), c.dashes);
+        EXPECT_EQ(lines.front().points, (std::vector<XY>{c.first[0], c.first[1]}));
+        EXPECT_EQ(lines.back().points, (std::vector<XY>{c.last[0], c.last[1]}));
+    }
+}
+
 TEST_F(Ex2Selected, CountsBeyondTheRecordAreBounded)
 {
     Selection s(1);

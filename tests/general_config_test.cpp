@@ -7,7 +7,9 @@
 #include <Tessaline.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -84,8 +86,6 @@ TEST_F(GeneralConfig, RefusedBlocksChangeNothing)
     auto one = ruleEntry(0);
     one.hide = 1;
     auto b = block({one});
-    auto partial = b;
-    partial.push_back(0);
     struct Case {
         const char *name;
         int type;
@@ -98,7 +98,6 @@ TEST_F(GeneralConfig, RefusedBlocksChangeNothing)
         {"negative size", 3, b.data(), -5, "QELGeneralConfig invalid param\n"},
         {"unknown type", 15, b.data(), 260, "QELGeneralConfig: unkown nQELType\n"},
         {"short block", 3, b.data(), 259, "QELGeneralConfig:nCfgSize fits nQELType Error\n"},
-        {"entry and a partial one", 3, partial.data(), 261, "QELGeneralConfig:nCfgSize fits nQELType Error\n"},
         {"object entries as rules", 14, b.data(), 260, "QELGeneralConfig:nCfgSize fits nQELType Error\n"},
     };
     for (const auto &c : cases) {
@@ -123,6 +122,61 @@ TEST_F(GeneralConfig, EntriesBeforeABadSizeFieldStayApplied)
     EXPECT_TRUE(cap.contains("QELGeneralConfig:nCfgSize fits nQELType Error\n"));
     EXPECT_EQ(unit()->m_ruleDisplayByKey.count(7), 1u);
     EXPECT_EQ(unit()->m_ruleDisplayByKey.count(8), 0u);
+}
+
+// A block that ends in part of an entry keeps its whole entries; the partial
+// one, whose head may look valid, is refused without being read.
+TEST_F(GeneralConfig, WholeEntriesBeforeAPartialOneStayApplied)
+{
+    auto rule = [](int32_t key) {
+        auto e = ruleEntry(2);
+        e.key = key;
+        return block({e});
+    };
+    auto object = [](uint32_t subType, uint16_t key) {
+        auto e = objectEntry(subType);
+        e.key16 = key;
+        return block({e});
+    };
+    const struct {
+        const char *name;
+        int type;
+        std::vector<std::vector<unsigned char>> whole;
+        std::vector<unsigned char> next; // the entry the tail is cut from
+        size_t tail;
+        const std::map<int32_t, RuleDisplayConfig> *rules;
+        const std::map<int32_t, ObjectDisplayConfig> *objects;
+    } cases[] = {
+        {"rules, 68 bytes more", 3, {rule(1)}, rule(2), 68, &unit()->m_ruleDisplayByKey, nullptr},
+        {"rules, 3 bytes more", 3, {rule(3), rule(4)}, rule(5), 3, &unit()->m_ruleDisplayByKey, nullptr},
+        {"objects, 100 bytes more", 14, {object(1, 11)}, object(1, 12), 100, nullptr, &unit()->m_objectDisplayByKey},
+        {"smart motion, 100 bytes more", 23, {object(2, 21)}, object(2, 22), 100, nullptr,
+         &unit()->m_smartMotionDisplay},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<unsigned char> b;
+        for (const auto &e : c.whole)
+            b.insert(b.end(), e.begin(), e.end());
+        b.insert(b.end(), c.next.begin(), c.next.begin() + static_cast<std::ptrdiff_t>(c.tail));
+        LogCapture cap;
+        EXPECT_EQ(DRAW_QELGeneralConfig(kPort, c.type, b.data(), static_cast<int>(b.size())), 0);
+        EXPECT_TRUE(cap.contains("QELGeneralConfig:nCfgSize fits nQELType Error\n"));
+        EXPECT_EQ(send(c.type, b), -1);
+        auto stored = [&](const std::vector<unsigned char> &e) {
+            int32_t key;
+            if (c.rules) {
+                std::memcpy(&key, e.data() + offsetof(RuleDisplayCfgEntry, key), sizeof key);
+                return c.rules->count(key) == 1;
+            }
+            uint16_t key16;
+            std::memcpy(&key16, e.data() + offsetof(ObjectDisplayCfgEntry, key16), sizeof key16);
+            return c.objects->count(key16) == 1;
+        };
+        for (const auto &e : c.whole)
+            EXPECT_TRUE(stored(e));
+        EXPECT_FALSE(stored(c.next));
+    }
 }
 
 TEST_F(GeneralConfig, NewRuleNameEntryStartsFromTheDefault)

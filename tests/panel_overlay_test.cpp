@@ -126,13 +126,40 @@ TEST_F(Overlay, ReceiptPlaceColourAndFrames)
     texts = calls("drawMultiLineString");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].points[0], XY(960, 270));
-    EXPECT_EQ(texts[0].colours[0], RGB(9, 255, 128)); // elements 3, 0, 1
+    EXPECT_EQ(texts[0].colours[0], RGB(255, 128, 44)); // elements 0, 1, 2; 300 wraps
     EXPECT_EQ(texts[0].ints[1], 30);
 
     u->clearPosData();
     json(R"({"Event":[{"Code":"POSExchange"}]})", 400); // no data: not drawn
     draw(400);
     EXPECT_TRUE(calls("drawMultiLineString").empty());
+}
+
+TEST_F(Overlay, ReceiptColourIsComponentsZeroToTwo)
+{
+    const struct {
+        const char *frontColour; // the "FrontColor" member, empty: absent
+        COLORREF drawn;
+    } cases[] = {
+        {"[255,0,0]", RGB(255, 0, 0)},
+        {"[0,255,0]", RGB(0, 255, 0)},
+        {"[0,0,255]", RGB(0, 0, 255)},
+        {"[10,20,30,40]", RGB(10, 20, 30)},
+        {"[255,128,0]", RGB(255, 128, 0)},
+        {"[7]", RGB(7, 0, 0)}, // absent components read as 0
+        {"", RGB(255, 255, 255)},
+    };
+    int frame = 500;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.frontColour);
+        u->clearPosData();
+        const std::string member = *c.frontColour ? std::string(R"(,"FrontColor":)") + c.frontColour : "";
+        ASSERT_EQ(json(sale(R"({"Name":"A","Price":"1"})", member), frame), 0);
+        draw(frame++);
+        const auto texts = calls("drawMultiLineString");
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].colours[0], c.drawn);
+    }
 }
 
 // ---- water gauges -----------------------------------------------------------

@@ -47,9 +47,9 @@ void readData(const Json::Value &data, PosReceipt &r)
         copyTerminated(r.sTotalPrice, jsonMember(data, "TotalPrice"));
     if (jsonHas(data, "FrontColor")) {
         const Json::Value &c = jsonMember(data, "FrontColor");
-        const Json::ArrayIndex order[4] = {3, 0, 1, 2};
         for (int k = 0; k < 4; ++k)
-            r.colour[k] = static_cast<float>(jsonAsUInt(jsonElement(c, order[k])));
+            r.colour[k] = static_cast<float>(
+                jsonAsUInt(jsonElement(c, static_cast<Json::ArrayIndex>(PosReceipt::kColourComponent[k]))));
     }
     if (jsonHas(data, "Rect")) {
         const Json::Value &rc = jsonMember(data, "Rect");

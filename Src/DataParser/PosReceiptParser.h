@@ -22,11 +22,22 @@ struct PosReceipt {
     char sCode[128];       // begins with "POSExchange"; not terminated when full
     char sTotalPrice[128];
     uint32_t rect[4];      // left, top, right, bottom in 0..8191
-    float colour[4];       // "FrontColor" elements 3, 0, 1, 2; -1: not given
+    float colour[4];       // "FrontColor" components kColourComponent; -1: not given
     int32_t nItemNum;      // 0..64
     PosReceiptItem items[kMaxItems];
     uint8_t bNoData;       // 1: the event had no "Data" (not drawn)
     uint32_t nFontSize;    // 24 when absent
+
+    // colour[k] holds "FrontColor" component kColourComponent[k].
+    static constexpr int kColourComponent[4] = {3, 0, 1, 2};
+    // The stored value of "FrontColor" component c (0..3).
+    float colourComponent(int c) const
+    {
+        for (int k = 0; k < 4; ++k)
+            if (kColourComponent[k] == c)
+                return colour[k];
+        return -1.0f;
+    }
 };
 static_assert(offsetof(PosReceipt, rect) == 384, "PosReceipt layout");
 static_assert(offsetof(PosReceipt, colour) == 400, "PosReceipt layout");
