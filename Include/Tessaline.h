@@ -25,6 +25,8 @@
 
 #include <windows.h>
 
+#include "TessalineConstants.h"
+
 #include <stdint.h>
 #ifndef __cplusplus
 #include <stdbool.h>

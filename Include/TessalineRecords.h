@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "TessalineConstants.h"
+
 #include <stddef.h>
 #include <stdint.h>
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const int kSlotTrack = 1;
+const int kSlotTrack = TESSALINE_ELEMENT_TRACK;
 const uint8_t kFlagFollow = 0x01;
 
 } // namespace
