@@ -4,6 +4,7 @@
 
 #include "Common/Encoding.h"
 #include "Common/Log.h"
+#include "Common/MathConstants.h"
 #include "IDrawer/IDrawer.h"
 #include "Translate/Translate.h"
 #include "qelData.h"
@@ -43,7 +44,8 @@ int mapEx2Type(int type)
 void logRegion(const RECT *rc)
 {
     if (rc)
-        LOG_DEBUG("rectRegion:left:%d,top:%d,right:%d,bottom:%d\n", rc->left, rc->top, rc->right, rc->bottom);
+        LOG_DEBUG("rectRegion:left:%d,top:%d,right:%d,bottom:%d\n", int(rc->left), int(rc->top), int(rc->right),
+                  int(rc->bottom));
 }
 
 } // namespace
@@ -475,7 +477,7 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
         return -1;
     }
     LOG_DEBUG("Enter DRAW_ExtraString pTextData:%p, pTextInfo:%p, anchor:(%d,%d), angle:(%.2f)\n",
-              (const void *)pTextData, (const void *)pTextInfo, pAnchor->x, pAnchor->y, double(angle));
+              (const void *)pTextData, (const void *)pTextInfo, int(pAnchor->x), int(pAnchor->y), double(angle));
     DrawStringExInfo info;
     const ExtraStringInfo &src = *pTextInfo;
     info.fontSize = uint32_t(src.fontSize);
@@ -492,7 +494,7 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
     info.bBackground = src.bBackground != 0;
     info.borderWidth = src.borderWidth;
     info.borderStyle = 0;
-    float r = float(double(float(angle / 180.0)) * M_PI);
+    float r = float(double(float(angle / 180.0)) * kPi);
     POINT direction = {int32_t(std::cos(r) * 10000.0), int32_t(std::sin(r) * 10000.0)};
     // The drawer is replaced at a port's switch to GDI, under the pen lock.
     AX_Guard hold(unit->m_penLock);

@@ -123,14 +123,16 @@ static_assert(sizeof(QelRuleLevelBlock) == 664, "QelRuleLevelBlock layout");
 struct HighwayLaneInfo {
     uint32_t bLeftDotted;
     uint32_t bRightDotted;
-    uint32_t leftColour;  // 0x00BBGGRR
-    uint32_t rightColour;
+    COLORREF leftColour;  // 0x00BBGGRR
+    COLORREF rightColour;
     QelRegion leftLine;   // polylines, up to 32 points
     QelRegion rightLine;
     QelRegion detectLine;
     QelRegion preLine;
 };
 static_assert(sizeof(HighwayLaneInfo) == 1056, "HighwayLaneInfo layout");
+static_assert(offsetof(HighwayLaneInfo, rightColour) == 12 && offsetof(HighwayLaneInfo, leftLine) == 16,
+              "HighwayLaneInfo colours");
 
 // Lane block: the extension of the one lane-set rule (type 16384).
 struct HighwayLaneBlock {
