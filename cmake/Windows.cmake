@@ -108,7 +108,6 @@ target_link_options(lumacore_recorder PRIVATE ${TESSALINE_WIN_STATIC})
 set_target_properties(lumacore_recorder PROPERTIES PREFIX "" OUTPUT_NAME Lumacore)
 
 add_executable(tessaline-windows-host ${TESSALINE_ROOT}/tests/windows/WindowsHost.cpp)
-target_include_directories(tessaline-windows-host PRIVATE ${TESSALINE_ROOT}/nubilog/include)
 target_compile_options(tessaline-windows-host PRIVATE ${TESSALINE_WIN_WARNINGS})
 target_link_libraries(tessaline-windows-host PRIVATE tessaline_win lumacore_recorder gdi32 user32)
 target_link_options(tessaline-windows-host PRIVATE ${TESSALINE_WIN_STATIC})
