@@ -5,8 +5,10 @@
 // recording render library, and checks results, pixels, the recorded calls
 // and the log file that Nubilog.dll wrote beside the library.
 // With --without-logger it checks only that a folder without Nubilog.dll
-// works silently. Prints one line per failed check and "N passed, N failed"
-// at the end; the exit status is 0 only when every check passed.
+// works silently, with --errors-only that a log level of 4 set beside the
+// library keeps the call lines out of the log. Prints one line per failed
+// check and "N passed, N failed" at the end; the exit status is 0 only when
+// every check passed.
 #include "Tessaline.h"
 #include "lumacore.h"
 
@@ -307,19 +309,47 @@ void checkWithoutLogger()
           "no log folder made without a logger");
 }
 
+// Run beside a KorvaneConfig.ini of "loglevel=4" (error, in Windows line
+// ends): the logger is bound and its folder made, but the calls' debug and
+// info lines are not written.
+void checkErrorsOnly()
+{
+    check(DRAW_Startup() == 0 && DRAW_Open(51) == 1 && DRAW_Open(51) == 0 && DRAW_Close(51) == 0,
+          "the calls at log level 4");
+    const std::string folder = libraryFolder() + "korvane_log\\";
+    check(GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES, "log folder %s", folder.c_str());
+    std::string text;
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((folder + "Tessaline_*.log").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        FindClose(h);
+        text = readFile(folder + found.cFileName);
+    }
+    check(text.find("DRAW_Open nPort:51") == std::string::npos, "no debug line at log level 4");
+    check(text.find("Tessaline Version: ") == std::string::npos, "no info line at log level 4");
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--without-logger") == 0) {
-        checkWithoutLogger();
-        std::printf("%d passed, %d failed\n", g_passed, g_failed);
-        return g_failed == 0 ? 0 : 1;
+    // The checks of the other folders the run script lays out.
+    const struct {
+        const char *flag;
+        void (*run)();
+    } modes[] = {{"--without-logger", checkWithoutLogger}, {"--errors-only", checkErrorsOnly}};
+    bool special = false;
+    for (const auto &m : modes)
+        if (argc > 1 && std::strcmp(argv[1], m.flag) == 0) {
+            m.run();
+            special = true;
+        }
+    if (!special) {
+        checkPortFrame();
+        checkGdiFrame();
+        checkRenderFrame();
+        checkLogFile();
     }
-    checkPortFrame();
-    checkGdiFrame();
-    checkRenderFrame();
-    checkLogFile();
     std::printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed == 0 ? 0 : 1;
 }

@@ -113,6 +113,12 @@ else
     rm -rf "$alone" && mkdir -p "$alone"
     cp "$bin/Tessaline.dll" "$bin/Lumacore.dll" "$bin/tessaline-windows-host.exe" "$alone/"
     host "Windows host without Nubilog.dll" "$alone" --without-logger
+    # And with the logger and a log level of 4 (error) in Windows line ends.
+    quiet=$build/errors-only
+    rm -rf "$quiet" && mkdir -p "$quiet"
+    cp "$bin/Tessaline.dll" "$bin/Lumacore.dll" "$bin/Nubilog.dll" "$bin/tessaline-windows-host.exe" "$quiet/"
+    printf 'loglevel=4\r\n' > "$quiet/KorvaneConfig.ini"
+    host "Windows host at log level 4" "$quiet" --errors-only
     timeout 30 wineserver -k >/dev/null 2>&1
 fi
 
