@@ -15,8 +15,8 @@ namespace {
 
 enum { kSlotTrack = TESSALINE_ELEMENT_TRACK, kSlotAlarm = TESSALINE_ELEMENT_ALARM, kSlotObjectId = TESSALINE_ELEMENT_OBJECT_ID };
 
-const int32_t kOperatorDisable = 4;
-const uint8_t kFlagScale8192 = 0x80;
+const int32_t kOperatorDisable = QEL_TRACK_OP_DISABLE;
+const uint8_t kFlagScale8192 = QEL_TRACK_FLAG_8192;
 const int kMaxPointsTaken = 50;
 const uint32_t kStaleFrames = 5;
 const uint32_t kFollowStaleFrames = 50;

@@ -10,7 +10,7 @@
 namespace {
 
 const int kSlotTrack = TESSALINE_ELEMENT_TRACK;
-const uint8_t kFlagFollow = 0x01;
+const uint8_t kFlagFollow = QEL_TRACK_FLAG_FOLLOW;
 
 } // namespace
 

@@ -65,8 +65,8 @@ int main(int argc, char **argv)
     track.nObjectID = 42;
     track.bBox = 1;
     track.nPointNum = 1;
-    track.nOperator = 1;       /* create */
-    track.nFlags = 0x80;       /* points in 0..8191 */
+    track.nOperator = QEL_TRACK_OP_CREATE;
+    track.nFlags = QEL_TRACK_FLAG_8192; /* points in 0..8191 */
     track.points[0].x = 4000;
     track.points[0].y = 3500;
     track.points[0].halfWidth = 600;

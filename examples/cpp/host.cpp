@@ -78,8 +78,8 @@ int main(int argc, char **argv)
         track.nObjectID = 7;
         track.bBox = 1;
         track.nPointNum = 1;
-        track.nOperator = 1;
-        track.nFlags = 0x80;
+        track.nOperator = QEL_TRACK_OP_CREATE;
+        track.nFlags = QEL_TRACK_FLAG_8192;
         track.points[0] = {4000, 4000, 500, 900};
         DRAW_InputTrackData(kPort, 0, &track, static_cast<int>(sizeof track), 20);
 
