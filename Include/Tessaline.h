@@ -110,8 +110,9 @@ typedef struct TextDataItem {
  * of every callback is ignored. */
 
 /* An object was drawn or removed: classId and objectId are its key,
- * operation its operator (3: erased), data its points or box and dataKind
- * how many (a track's point count, 1 for a box; null and 0 when erased). */
+ * operation its operator (QEL_TRACK_OP_ERASE: erased), data its points or
+ * box and dataKind how many (a track's point count, 1 for a box; null and 0
+ * when erased). */
 typedef int (*DrawOneTrackCBFunc)(uint32_t classId, uint32_t objectId, int32_t operation, int32_t objectType,
                                   const void *data, int32_t dataKind, void *user);
 /* Writes the text of key (with the number n) into text, a zeroed 128-byte
