@@ -5,7 +5,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench clean windows windows-test
 
 all: build
 
@@ -27,5 +27,21 @@ demo: build
 bench: build
 	$(BUILD)/bin/tessaline-bench
 
+# The Windows DLLs, cross-built with MinGW (jsoncpp from Debian's source
+# package), and their tests under Wine.
+WINDOWS_BUILD ?= build-windows
+
+$(WINDOWS_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+
+windows:
+	@sh tools/install-deps.sh windows
+	sh tools/fetch-jsoncpp-source.sh $(WINDOWS_BUILD)/jsoncpp
+	$(MAKE) --no-print-directory $(WINDOWS_BUILD)/CMakeCache.txt
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+windows-test: windows
+	sh tests/windows/run.sh $(WINDOWS_BUILD)
+
 clean:
-	rm -rf $(BUILD) out
+	rm -rf $(BUILD) $(WINDOWS_BUILD) out

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include "TessalineConstants.h"
+
 #include <stddef.h>
 #include <stdint.h>
 
@@ -331,14 +333,24 @@ typedef struct QelTrackInfo {
     int32_t bBox;            /* non-zero: the box is stored and drawn */
     QelTrackPoint points[10];
     int32_t nPointNum;       /* 0..10 */
-    int32_t nOperator;       /* 1, 2 create; 3 erase; 4 disable; else update */
+    int32_t nOperator;       /* QEL_TRACK_OP_ */
     uint8_t reserved1[4];    /* not read */
-    uint8_t nFlags;          /* bit 0 follow track; bit 7 points in 0..8191, else 0..1023 */
+    uint8_t nFlags;          /* QEL_TRACK_FLAG_ bits */
     uint8_t nKind;           /* handed to the draw-one-track callback */
     uint8_t nKindFlag;       /* with nKind 11: the alarm look */
     uint8_t reserved2[121];  /* not read */
     uint32_t nFrameSeq;      /* replaced by the input's frame */
 } QelTrackInfo;
+
+/* nOperator: any value not listed updates the track. */
+#define QEL_TRACK_OP_UPDATE 0
+#define QEL_TRACK_OP_CREATE 1        /* creates the track, or updates it */
+#define QEL_TRACK_OP_CREATE_TOO 2    /* the same */
+#define QEL_TRACK_OP_ERASE 3
+#define QEL_TRACK_OP_DISABLE 4       /* kept, not drawn */
+/* nFlags, read from the newest record of the track. */
+#define QEL_TRACK_FLAG_FOLLOW 0x01   /* a follow-mode track, drawn with corner brackets */
+#define QEL_TRACK_FLAG_8192 0x80     /* points in 0..8191, else in 0..1023 */
 
 TESSALINE_RECORD_CHECK(sizeof(QelTrackPoint) == 8, "QelTrackPoint layout");
 TESSALINE_RECORD_CHECK(sizeof(QelTrackInfo) == 232, "QelTrackInfo layout");

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "../Include/TessalineConstants.h"
+
 #include <cstdint>
 
 struct ElementSlot {
@@ -14,4 +16,4 @@ struct ElementSlot {
     int32_t enable;     // 0 or not 0
 };
 
-const int kElementSlotCount = 46;
+const int kElementSlotCount = TESSALINE_ELEMENT_COUNT;

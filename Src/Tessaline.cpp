@@ -4,6 +4,7 @@
 
 #include "Common/Encoding.h"
 #include "Common/Log.h"
+#include "Common/MathConstants.h"
 #include "IDrawer/IDrawer.h"
 #include "Translate/Translate.h"
 #include "qelData.h"
@@ -12,12 +13,12 @@
 #include <cmath>
 #include <cstring>
 
-#define TESSALINE_VERSION "Version: 2.0.0.49402845-20260203"
+#define TESSALINE_VERSION "Version: " TESSALINE_VERSION_TEXT
 
 namespace {
 
 // The IoT-box release that closing a port applies first.
-const int kIotBoxConfigType = 40;
+const int kIotBoxConfigType = TESSALINE_CONFIG_IOT_BOX_ASSETS;
 
 int inputCall(int port, const void *data, int len, int type, int frameSeq)
 {
@@ -30,20 +31,21 @@ int inputCall(int port, const void *data, int len, int type, int frameSeq)
 int mapEx2Type(int type)
 {
     switch (type) {
-    case 7: return 14;
-    case 18: return 28;
-    case 19: return 22;
-    case 21: return 23;
-    case 22: return 24;
-    case 25: return 36;
-    default: return 16;
+    case TESSALINE_EX2_OBJECTS: return TESSALINE_INPUT_TRACK_EX2;
+    case TESSALINE_EX2_WATER_LEVEL: return TESSALINE_INPUT_WATER_LEVEL;
+    case TESSALINE_EX2_RULE_STAT: return TESSALINE_INPUT_RULE_STAT;
+    case TESSALINE_EX2_SMART_MOTION: return TESSALINE_INPUT_SMART_MOTION;
+    case TESSALINE_EX2_VELM: return TESSALINE_INPUT_VELM;
+    case TESSALINE_EX2_VIDEO_OVERLAY: return TESSALINE_INPUT_VIDEO_OVERLAY;
+    default: return TESSALINE_INPUT_TIME_BOX;
     }
 }
 
 void logRegion(const RECT *rc)
 {
     if (rc)
-        LOG_DEBUG("rectRegion:left:%d,top:%d,right:%d,bottom:%d\n", rc->left, rc->top, rc->right, rc->bottom);
+        LOG_DEBUG("rectRegion:left:%d,top:%d,right:%d,bottom:%d\n", int(rc->left), int(rc->top), int(rc->right),
+                  int(rc->bottom));
 }
 
 } // namespace
@@ -127,31 +129,31 @@ void DRAW_Pause(int nPort, bool bPause)
 int DRAW_InputJsonData(int nPort, const void *pData, int nLen, int nFrameSeq)
 {
     LOG_DEBUG("DRAW_InputJsonData nPort:%d, nFrameSeq:%d\n", nPort, nFrameSeq);
-    return inputCall(nPort, pData, nLen, 0, nFrameSeq);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_JSON, nFrameSeq);
 }
 
 int DRAW_InputRuleData(int nPort, int, const void *pData, int nLen)
 {
     LOG_DEBUG("DRAW_InputRuleData nPort:%d\n", nPort);
-    return inputCall(nPort, pData, nLen, 11, 0);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_RULE, 0);
 }
 
 int DRAW_InputRuleDataEx(int nPort, int, const void *pData, int nLen)
 {
     LOG_DEBUG("DRAW_InputRuleDataEx nPort:%d\n", nPort);
-    return inputCall(nPort, pData, nLen, 29, 0);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_RULE_EX, 0);
 }
 
 int DRAW_InputEventInfo(int nPort, int, const void *pData, int nLen)
 {
     LOG_DEBUG("DRAW_InputEventInfo nPort:%d\n", nPort);
-    return inputCall(nPort, pData, nLen, 37, 0);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_EVENT_INFO, 0);
 }
 
 int DRAW_InputTrackData(int nPort, int, const void *pData, int nLen, int nFrameSeq)
 {
     LOG_DEBUG("DRAW_InputTrackData nPort:%d\n", nPort);
-    return inputCall(nPort, pData, nLen, 6, nFrameSeq);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_TRACK, nFrameSeq);
 }
 
 int DRAW_InputTrackDataEx2(int nPort, int nType, const void *pData, int nLen, int nFrameSeq)
@@ -163,13 +165,13 @@ int DRAW_InputTrackDataEx2(int nPort, int nType, const void *pData, int nLen, in
 int DRAW_InputAlarmData(int nPort, int, const void *pData, int nLen)
 {
     LOG_DEBUG("DRAW_InputAlarmData nPort:%d\n", nPort);
-    return inputCall(nPort, pData, nLen, 2, 0);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_ALARM, 0);
 }
 
 int DRAW_InputAlarmDataEx(int nPort, int, void *pData, int nLen)
 {
     LOG_DEBUG("DRAW_InputAlarmDataEx nPort:%d\n", nPort);
-    return inputCall(nPort, pData, nLen, 5, 0);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_ALARM_EX, 0);
 }
 
 int DRAW_InputQELData(int nPort, int nQELType, const void *pData, int nLen, int nFrameSeq)
@@ -181,7 +183,7 @@ int DRAW_InputQELData(int nPort, int nQELType, const void *pData, int nLen, int 
 int DRAW_InputMoveCheckData(int nPort, int, const void *pData, int nLen, int nFrameSeq)
 {
     LOG_DEBUG("DRAW_InputMoveCheckData nPort:%d\n", nPort);
-    return inputCall(nPort, pData, nLen, 7, nFrameSeq);
+    return inputCall(nPort, pData, nLen, TESSALINE_INPUT_MOVE_CHECK, nFrameSeq);
 }
 
 int DRAW_InputTextData(int nPort, const TextDataItem *pTextData, int nTextNumPos)
@@ -475,7 +477,7 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
         return -1;
     }
     LOG_DEBUG("Enter DRAW_ExtraString pTextData:%p, pTextInfo:%p, anchor:(%d,%d), angle:(%.2f)\n",
-              (const void *)pTextData, (const void *)pTextInfo, pAnchor->x, pAnchor->y, double(angle));
+              (const void *)pTextData, (const void *)pTextInfo, int(pAnchor->x), int(pAnchor->y), double(angle));
     DrawStringExInfo info;
     const ExtraStringInfo &src = *pTextInfo;
     info.fontSize = uint32_t(src.fontSize);
@@ -492,7 +494,7 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
     info.bBackground = src.bBackground != 0;
     info.borderWidth = src.borderWidth;
     info.borderStyle = 0;
-    float r = float(double(float(angle / 180.0)) * M_PI);
+    float r = float(double(float(angle / 180.0)) * kPi);
     POINT direction = {int32_t(std::cos(r) * 10000.0), int32_t(std::sin(r) * 10000.0)};
     // The drawer is replaced at a port's switch to GDI, under the pen lock.
     AX_Guard hold(unit->m_penLock);

@@ -39,8 +39,8 @@ void CQELDataUnit::init(int drawerType)
     initFlowStatInfo();
     initPens(m_nPenWidth);
     if (m_bFirstInit) {
-        m_idTextColour = m_elementSlots[3].colour;
-        m_alarmTextColour = m_elementSlots[2].colour;
+        m_idTextColour = m_elementSlots[TESSALINE_ELEMENT_RULE].colour;
+        m_alarmTextColour = m_elementSlots[TESSALINE_ELEMENT_ALARM].colour;
         setDefaultGeneralConfig(3);
         setDefaultGeneralConfig(14);
         m_bFirstInit = 0;

@@ -68,8 +68,7 @@ public:
     int parserWebRule(const void *data, int len);
     int parserWebRuleEx(const void *data, int len);
 
-    // ---- parsers of inputs not built yet; each refuses as it will for a bad
-    // buffer until its topic's file gets its body ----
+    // ---- parsers of the other binary inputs, each in its topic's file ----
     int parserTrackEx(const void *data, uint32_t len, bool forced); // qelDataUnitTrackInput.cpp
     int parserVelmData(const void *data, uint32_t len, uint32_t frameSeq); // qelDataUnitVelmInput.cpp
     int ParserTrackEx2(const uint8_t *data, int len, uint32_t frame);      // qelDataUnitEx2Input.cpp

@@ -17,11 +17,11 @@ namespace {
 
 const int kMaxAlarms = 64;
 const int kMaxAlarmObjects = 128;
-const int kSlotAlarm = 2;
-const uint32_t kEventAlarmStatus = 4;  // its objects set the record's status to 1
-const uint32_t kEventAlarmRects = 13;  // its object boxes blink as alarm rectangles
-const uint32_t kEventObjectTrackA = 769;
-const uint32_t kEventObjectTrackB = 770;
+const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
+const uint32_t kEventAlarmStatus = TESSALINE_EVENT_PASTE_DETECTION;  // its objects set the record's status to 1
+const uint32_t kEventAlarmRects = TESSALINE_EVENT_SMOKE_DETECTION;  // its object boxes blink as alarm rectangles
+const uint32_t kEventObjectTrackA = TESSALINE_EVENT_FINANCE_CONTRABAND_DETECT;
+const uint32_t kEventObjectTrackB = TESSALINE_EVENT_FINANCE_CASH_TRANSACTION;
 
 // Status 0, 1 and 2 are states of their own; anything else is state 3.
 int alarmState(uint32_t status) { return status <= 2 ? static_cast<int>(status) : 3; }
@@ -199,7 +199,7 @@ int CQELDataUnit::addAlarmEx(int32_t objectId, const QelAlarmInfoEx &record, int
                 // Only a rule that has a name point has a record to colour.
                 auto it = m_ruleNamePointMap.find(ruleNameText(*rule));
                 if (it != m_ruleNamePointMap.end())
-                    it->second.colour = m_elementSlots[record.bAlarmLook ? kSlotAlarm : 1].colour;
+                    it->second.colour = m_elementSlots[record.bAlarmLook ? kSlotAlarm : TESSALINE_ELEMENT_TRACK].colour;
             }
         }
     }

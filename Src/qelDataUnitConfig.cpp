@@ -16,11 +16,11 @@
 
 namespace {
 
-const int kRuleDisplayType = 3;
-const int kObjectDisplayType = 14;
-const int kSmartMotionDisplayType = 23;
-const int kIotBoxAssetsType = 40;
-const int kIotBoxSwitchType = 41;
+const int kRuleDisplayType = TESSALINE_CONFIG_RULE_DISPLAY;
+const int kObjectDisplayType = TESSALINE_CONFIG_OBJECT_DISPLAY;
+const int kSmartMotionDisplayType = TESSALINE_CONFIG_SMART_MOTION_DISPLAY;
+const int kIotBoxAssetsType = TESSALINE_CONFIG_IOT_BOX_ASSETS;
+const int kIotBoxSwitchType = TESSALINE_CONFIG_IOT_BOX_SWITCH;
 
 const uint8_t kDefaultFontSize = 16;
 
@@ -278,10 +278,10 @@ void CQELDataUnit::setDefaultGeneralConfig(int type)
         RuleDisplayConfig &c = m_defaultRuleDisplay;
         c = RuleDisplayConfig();
         c.placeOnLine = 1;
-        c.lineColour = m_elementSlots[3].colour;
+        c.lineColour = m_elementSlots[TESSALINE_ELEMENT_RULE].colour;
         c.lineWidth = m_nPenWidth;
         c.lineStyle = 0;
-        c.name.colour = m_elementSlots[3].colour;
+        c.name.colour = m_elementSlots[TESSALINE_ELEMENT_RULE].colour;
         c.name.fontSize = kDefaultFontSize;
         c.stat = c.name;
     } else if (type == kObjectDisplayType) {
@@ -292,9 +292,9 @@ void CQELDataUnit::setDefaultGeneralConfig(int type)
         c.flagWord |= kObjectFlagBit3 | kObjectFlagEx2Value1;
         c.flag2 = 0;
         c.specialShape = 1;
-        c.text.colour = m_elementSlots[1].colour;
+        c.text.colour = m_elementSlots[TESSALINE_ELEMENT_TRACK].colour;
         c.text.fontSize = kDefaultFontSize;
-        c.lineColour = m_elementSlots[1].colour;
+        c.lineColour = m_elementSlots[TESSALINE_ELEMENT_TRACK].colour;
         c.lineWidth = m_nPenWidth;
         c.lineStyle = 0;
     }

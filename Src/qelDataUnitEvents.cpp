@@ -13,13 +13,13 @@
 
 namespace {
 
-const int kSlotAlarm = 2;
+const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
 const int32_t kActionStop = 2;
 const int32_t kClassBoat = 57;
-const int32_t kEventAlarmRects = 13;
-const int32_t kEventCrowdMap = 556;
-const uint32_t kTypeDensity = 289;
-const uint32_t kTypeObjectNum = 817;
+const int32_t kEventAlarmRects = TESSALINE_EVENT_SMOKE_DETECTION;
+const int32_t kEventCrowdMap = TESSALINE_EVENT_CROWD_DISTRI_MAP;
+const uint32_t kTypeDensity = TESSALINE_EVENT_DENSITY_DETECTION;
+const uint32_t kTypeObjectNum = TESSALINE_EVENT_OBJECT_NUM_DETECTION;
 
 std::string_view fieldText(const char *field, size_t width) { return std::string_view(field, strnlen(field, width)); }
 

@@ -17,17 +17,17 @@ namespace {
 int slotOfObjType(uint8_t objType)
 {
     switch (objType) {
-    case 1: return 17;
+    case 1: return TESSALINE_ELEMENT_EX2_HUMAN;
     case 2:
-    case 16: return 18;
-    case 17: return 19;
-    case 22: return 20;
-    case 23: return 21;
-    case 45: return 26;
-    case 48: return 33;
-    case 50: return 32;
-    case 174: return 39;
-    case 8: return 45;
+    case 16: return TESSALINE_ELEMENT_EX2_MOTOR_VEHICLE;
+    case 17: return TESSALINE_ELEMENT_EX2_NON_MOTOR_VEHICLE;
+    case 22: return TESSALINE_ELEMENT_EX2_TYPE_22;
+    case 23: return TESSALINE_ELEMENT_EX2_TYPE_23;
+    case 45: return TESSALINE_ELEMENT_EX2_PACKAGE;
+    case 48: return TESSALINE_ELEMENT_EX2_BAG;
+    case 50: return TESSALINE_ELEMENT_EX2_TYPE_50;
+    case 174: return TESSALINE_ELEMENT_EX2_TYPE_174;
+    case 8: return TESSALINE_ELEMENT_EX2_ANIMAL;
     default: return -1;
     }
 }
@@ -68,7 +68,7 @@ int16_t interpolate(int16_t c, int16_t p, float t)
 
 int CQELDataUnit::drawTrackEx2(uint32_t frame)
 {
-    if (!m_elementSlots[14].enable || !m_pDrawer)
+    if (!m_elementSlots[TESSALINE_ELEMENT_EX2_OBJECTS].enable || !m_pDrawer)
         return 0;
     LOG_DEBUG("Enter drawTrackEx2 framenum: %u\n", frame);
     AX_Guard guard(m_trackLock);
@@ -129,8 +129,8 @@ int CQELDataUnit::drawTrackEx2(uint32_t frame)
             c.lineColour = style->second.colour;
             c.text.colour = style->second.colour;
         }
-        if (alarm > 0 && alarm % 3 != 0 && m_elementSlots[2].enable) {
-            c.pen = m_elementSlots[2].pen;
+        if (alarm > 0 && alarm % 3 != 0 && m_elementSlots[TESSALINE_ELEMENT_ALARM].enable) {
+            c.pen = m_elementSlots[TESSALINE_ELEMENT_ALARM].pen;
             c.lineColour = m_alarmTextColour;
             c.text.colour = m_alarmTextColour;
         }
@@ -147,7 +147,7 @@ int CQELDataUnit::drawTrackEx2(uint32_t frame)
         notifyObjectPointEx2(r, c, box, *s, frame);
         notifyObjectInfoEx2(r, c, frame);
 
-        if (m_nShowTrackType == 1 && alarm == 0) {
+        if (m_nShowTrackType == TESSALINE_SHOW_TRACKS_IN_ALARM && alarm == 0) {
             LOG_DEBUG("drawTrackEx2 Skipped! m_nShowTrackType is configured to display alarm objects only, but "
                       "obj:%s is not an alarm.\n",
                       key.c_str());
@@ -181,7 +181,7 @@ int CQELDataUnit::drawTrackEx2(uint32_t frame)
                 label += "\n";
             if (person->second.nCandidatesStatus == 2) {
                 label += translate("qel.ExternalPerson");
-                c.pen = m_elementSlots[2].pen;
+                c.pen = m_elementSlots[TESSALINE_ELEMENT_ALARM].pen;
                 c.lineColour = m_alarmTextColour;
                 c.text.colour = m_alarmTextColour;
             } else if (!person->second.personName.empty()) {
@@ -235,9 +235,9 @@ bool CQELDataUnit::drawTrackLineEx2(const QelTrackEx2Info &r, ObjectDisplayConfi
         m_bStopDraw && (m_nFollowObjId == -1 || static_cast<uint32_t>(m_nFollowObjId) != r.objectId);
     if (!stopped) {
         if (r.trajectoryAlarm == 1) {
-            if (m_elementSlots[2].pen)
-                m_pDrawer->selectPen(m_elementSlots[2].pen);
-            c.lineColour = m_elementSlots[2].colour;
+            if (m_elementSlots[TESSALINE_ELEMENT_ALARM].pen)
+                m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_ALARM].pen);
+            c.lineColour = m_elementSlots[TESSALINE_ELEMENT_ALARM].colour;
         } else if (c.pen) {
             m_pDrawer->selectPen(c.pen);
         }

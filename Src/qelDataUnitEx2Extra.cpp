@@ -49,7 +49,7 @@ void CQELDataUnit::drawQueueLengthEx2(const QelTrackEx2Info &r)
     auto polygon = [&](uint8_t penByte, const uint8_t *points) {
         if (penByte == 0)
             return;
-        void *pen = penByte == 1 ? m_elementSlots[1].pen : m_elementSlots[2].pen;
+        void *pen = penByte == 1 ? m_elementSlots[TESSALINE_ELEMENT_TRACK].pen : m_elementSlots[TESSALINE_ELEMENT_ALARM].pen;
         if (pen)
             m_pDrawer->selectPen(pen);
         POINT p[5];
@@ -67,8 +67,8 @@ void CQELDataUnit::drawQueueLengthEx2(const QelTrackEx2Info &r)
 
         POINT line[2] = {scaled(item + 8), scaled(item + 12)};
         POINT text[2] = {{(line[0].x + line[1].x) / 2 - dx, line[0].y - dy}, {line[1].x, line[1].y - dy}};
-        if (m_elementSlots[15].pen)
-            m_pDrawer->selectPen(m_elementSlots[15].pen);
+        if (m_elementSlots[TESSALINE_ELEMENT_EX2_QUEUE_LINE].pen)
+            m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_EX2_QUEUE_LINE].pen);
         convertRegionPoints(line, 2, w, h);
         m_pDrawer->drawLine(line[0], line[1]);
 
@@ -105,7 +105,7 @@ void CQELDataUnit::notifyObjectPointEx2(const QelTrackEx2Info &r, const ObjectDi
     std::memset(&point, 0, sizeof point);
     point.x = box[0];
     point.y = box[1];
-    point.colour = m_elementSlots[2].colour;
+    point.colour = m_elementSlots[TESSALINE_ELEMENT_ALARM].colour;
     if (drawExtraCBFunc)
         drawExtraCBFunc(DRAW_EXTRA_KIND_POINT, &point, static_cast<int32_t>(sizeof point), drawExtraCBUser);
 }

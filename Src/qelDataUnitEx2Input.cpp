@@ -29,7 +29,7 @@ uint32_t readStructSize(const uint8_t *at)
 int CQELDataUnit::ParserTrackEx2(const uint8_t *data, int len, uint32_t frame)
 {
     AX_Guard guard(m_trackLock);
-    const int32_t enabled = m_elementSlots[14].enable;
+    const int32_t enabled = m_elementSlots[TESSALINE_ELEMENT_EX2_OBJECTS].enable;
     if (!data || len < 1 || !enabled) {
         LOG_ERROR("ParserTrackEx2 input parameter invalid %p %d %d %d\n", static_cast<const void *>(data), len,
                   enabled, static_cast<int>(frame));

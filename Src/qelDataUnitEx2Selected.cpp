@@ -76,7 +76,7 @@ int64_t sideOf(POINT c, POINT a, Direction u)
 int CQELDataUnit::drawSelectedTrackEx2()
 {
     AX_Guard guard(m_trackLock);
-    if (m_selectedIndexEx2 == -1 || !m_elementSlots[3].enable || !m_pDrawer) {
+    if (m_selectedIndexEx2 == -1 || !m_elementSlots[TESSALINE_ELEMENT_RULE].enable || !m_pDrawer) {
         m_selectedCrossBoxesEx2.clear();
         return 0;
     }
@@ -86,8 +86,8 @@ int CQELDataUnit::drawSelectedTrackEx2()
     auto scale = [&](const uint8_t *p) {
         return POINT{static_cast<LONG>(readI16(p) * W / 8192), static_cast<LONG>(readI16(p + 2) * H / 8192)};
     };
-    void *const pen = m_elementSlots[3].pen;
-    const COLORREF colour = m_elementSlots[3].colour;
+    void *const pen = m_elementSlots[TESSALINE_ELEMENT_RULE].pen;
+    const COLORREF colour = m_elementSlots[TESSALINE_ELEMENT_RULE].colour;
     m_pDrawer->selectPen(pen);
 
     TrackEx2FrameList &frames = m_trackEx2Map[m_selectedObjectKey];
@@ -121,7 +121,7 @@ int CQELDataUnit::drawSelectedTrackEx2()
                 for (const auto &e : m_selectedCrossBoxesEx2) {
                     const POINT c = {e[0], e[1]};
                     if (sideOf(c, a1, uA) > 0 && sideOf(c, b1, uB) < 0 && e[1] - e[3] <= Y && Y <= e[1] + e[3])
-                        m_pDrawer->selectPen(m_elementSlots[2].pen);
+                        m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_ALARM].pen);
                 }
                 m_pDrawer->drawPolyline(line, 2);
                 m_pDrawer->selectPen(pen);

@@ -14,7 +14,7 @@
 
 namespace {
 
-const uint32_t kTypeTrafficFlowStat = 281;
+const uint32_t kTypeTrafficFlowStat = TESSALINE_EVENT_TRAFFIC_FLOW_STAT;
 
 } // namespace
 

@@ -14,8 +14,8 @@
 
 namespace {
 
-const int kSmartMotionSlot = 23;
-const int kVideoOverlaySlot = 36;
+const int kSmartMotionSlot = TESSALINE_ELEMENT_SMART_MOTION;
+const int kVideoOverlaySlot = TESSALINE_ELEMENT_VIDEO_OVERLAY_GRID;
 // A move-check grid is drawn for 26 frames from its own.
 const uint32_t kMoveCheckHoldFrames = 25;
 // A smart-motion object outlives its last entry by 4 frames.
@@ -187,7 +187,9 @@ int CQELDataUnit::drawSmartMotion(uint32_t frame)
                 pen = c.pen;
             } else {
                 style.copyFrom(m_defaultObjectDisplay);
-                const ElementSlot &slot = m_elementSlots[e.type == 1 ? 18 : e.type == 2 ? 17 : 1];
+                const ElementSlot &slot = m_elementSlots[e.type == 1   ? TESSALINE_ELEMENT_EX2_MOTOR_VEHICLE
+                                                                : e.type == 2 ? TESSALINE_ELEMENT_EX2_HUMAN
+                                                                              : TESSALINE_ELEMENT_TRACK];
                 pen = slot.pen;
                 colour = slot.colour;
             }

@@ -13,8 +13,8 @@
 
 namespace {
 
-const int kMoveCheckSlot = 7;
-const int kVideoOverlaySlot = 36;
+const int kMoveCheckSlot = TESSALINE_ELEMENT_MOVE_CHECK_GRID;
+const int kVideoOverlaySlot = TESSALINE_ELEMENT_VIDEO_OVERLAY_GRID;
 
 template <typename T> T readRecord(const uint8_t *p)
 {

@@ -7,7 +7,7 @@
 #include <iterator>
 
 namespace {
-const int kSlotStatistics = 25;
+const int kSlotStatistics = TESSALINE_ELEMENT_STATISTICS;
 const COLORREF kHeatKeyColour = 0xFFFFFF; // the pixels of densities 0..5
 } // namespace
 

@@ -33,42 +33,42 @@ int inputRules(CQELDataUnit &unit, const void *data, int len, bool compact)
 }
 
 const InputCode kInputCodes[] = {
-    {0, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputJsonData(d, l); }},
-    {2, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputAlarmData(d, l); }},
+    {TESSALINE_INPUT_JSON, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputJsonData(d, l); }},
+    {TESSALINE_INPUT_ALARM, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputAlarmData(d, l); }},
     // The alarm input with objects writes two fields back into the host's records.
-    {5, false,
+    {TESSALINE_INPUT_ALARM_EX, false,
      [](CQELDataUnit &u, const void *d, int l, int) {
          return u.inputAlarmDataEx(const_cast<void *>(d), static_cast<uint32_t>(l));
      }},
-    {6, true,
+    {TESSALINE_INPUT_TRACK, true,
      [](CQELDataUnit &u, const void *d, int l, int) { return u.parserTrackEx(d, static_cast<uint32_t>(l), false); }},
-    {7, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputMoveCheckData(d, l); }},
-    {11, true, [](CQELDataUnit &u, const void *d, int l, int) { return inputRules(u, d, l, false); }},
-    {14, true,
+    {TESSALINE_INPUT_MOVE_CHECK, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputMoveCheckData(d, l); }},
+    {TESSALINE_INPUT_RULE, true, [](CQELDataUnit &u, const void *d, int l, int) { return inputRules(u, d, l, false); }},
+    {TESSALINE_INPUT_TRACK_EX2, true,
      [](CQELDataUnit &u, const void *d, int l, int f) {
          return u.ParserTrackEx2(static_cast<const uint8_t *>(d), l, static_cast<uint32_t>(f));
      }},
-    {16, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputTimeBoxData(d, l); }},
-    {22, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputRuleStatData(d, l); }},
-    {23, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.parserSmartMotion(d, l); }},
+    {TESSALINE_INPUT_TIME_BOX, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputTimeBoxData(d, l); }},
+    {TESSALINE_INPUT_RULE_STAT, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputRuleStatData(d, l); }},
+    {TESSALINE_INPUT_SMART_MOTION, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.parserSmartMotion(d, l); }},
     // VELM records are stamped by their parser, which gets the frame itself.
-    {24, false,
+    {TESSALINE_INPUT_VELM, false,
      [](CQELDataUnit &u, const void *d, int l, int f) {
          return u.parserVelmData(d, static_cast<uint32_t>(l), static_cast<uint32_t>(f));
      }},
-    {25, true,
+    {TESSALINE_INPUT_STATISTICS, true,
      [](CQELDataUnit &u, const void *d, int l, int f) {
          return u.inputStatisticsData(d, l, static_cast<uint32_t>(f));
      }},
-    {28, true,
+    {TESSALINE_INPUT_WATER_LEVEL, true,
      [](CQELDataUnit &u, const void *d, int l, int f) {
-         if (!u.m_elementSlots[28].enable)
+         if (!u.m_elementSlots[TESSALINE_ELEMENT_WATER_LEVEL].enable)
              return 0;
          return u.inputWaterLevel(d, l, static_cast<uint32_t>(f));
      }},
-    {29, true, [](CQELDataUnit &u, const void *d, int l, int) { return inputRules(u, d, l, true); }},
-    {36, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputVideoOverlay(d, l); }},
-    {37, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputEventInfo(d, l); }},
+    {TESSALINE_INPUT_RULE_EX, true, [](CQELDataUnit &u, const void *d, int l, int) { return inputRules(u, d, l, true); }},
+    {TESSALINE_INPUT_VIDEO_OVERLAY, true, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputVideoOverlay(d, l); }},
+    {TESSALINE_INPUT_EVENT_INFO, false, [](CQELDataUnit &u, const void *d, int l, int) { return u.inputEventInfo(d, l); }},
 };
 
 } // namespace

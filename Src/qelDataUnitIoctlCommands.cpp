@@ -25,8 +25,15 @@ struct CommandSize {
     int size;
 };
 constexpr CommandSize kCommandSizes[] = {
-    {0, kValueSize}, {1, kValueSize}, {2, kHitTestSize}, {3, kValueSize}, {4, kValueSize},
-    {6, kHitTestSize}, {7, kValueSize}, {8, kHitTestSize}, {9, kAnySize},
+    {TESSALINE_IOCTL_ALARM_COUNT, kValueSize},
+    {TESSALINE_IOCTL_VALUE_1, kValueSize},
+    {TESSALINE_IOCTL_NOTHING, kHitTestSize},
+    {TESSALINE_IOCTL_VIDEO_OBJECT_3, kValueSize},
+    {TESSALINE_IOCTL_VIDEO_OBJECT_4, kValueSize},
+    {TESSALINE_IOCTL_HIT_TEST, kHitTestSize},
+    {TESSALINE_IOCTL_VIDEO_OBJECT_INTERVAL, kValueSize},
+    {TESSALINE_IOCTL_HIT_TEST_SCALED, kHitTestSize},
+    {TESSALINE_IOCTL_ADD_NAME_FILTER, kAnySize},
 };
 
 // Required size of a command, or 0 for a command the port does not know.
@@ -102,13 +109,13 @@ bool ex2HitBox(const QelTrackEx2Info &r, int16_t box[4])
 
 int32_t CQELDataUnit::hitTestScale(int command)
 {
-    static const int32_t scale = command == 8 ? 8192 : 1024;
+    static const int32_t scale = command == TESSALINE_IOCTL_HIT_TEST_SCALED ? 8192 : 1024;
     return scale;
 }
 
 int CQELDataUnit::ioctl(int command, void *context, int size)
 {
-    if (command == 10) {
+    if (command == TESSALINE_IOCTL_CLEAR_NAME_FILTER) {
         AX_Guard hold(m_velmLock);
         m_ioctlStrings.clear();
         return 0;
@@ -120,24 +127,24 @@ int CQELDataUnit::ioctl(int command, void *context, int size)
         return -1;
 
     switch (command) {
-    case 0:
+    case TESSALINE_IOCTL_ALARM_COUNT:
         m_cmd0Value = readU32(context, 0);
         return 0;
-    case 1: {
+    case TESSALINE_IOCTL_VALUE_1: {
         const uint32_t v = readU32(context, 0);
         m_cmd1Value = v == 0xFFFFFFFFu ? 25 : v;
         return 0;
     }
-    case 2:
+    case TESSALINE_IOCTL_NOTHING:
         return 0;
-    case 3:
-    case 4:
-    case 7:
+    case TESSALINE_IOCTL_VIDEO_OBJECT_3:
+    case TESSALINE_IOCTL_VIDEO_OBJECT_4:
+    case TESSALINE_IOCTL_VIDEO_OBJECT_INTERVAL:
         return videoObjectCommand(command, readU32(context, 0));
-    case 6:
-    case 8:
+    case TESSALINE_IOCTL_HIT_TEST:
+    case TESSALINE_IOCTL_HIT_TEST_SCALED:
         return hitTest(command, context);
-    case 9:
+    case TESSALINE_IOCTL_ADD_NAME_FILTER:
         try {
             AX_Guard hold(m_velmLock);
             m_ioctlStrings.emplace_back(static_cast<const char *>(context), static_cast<size_t>(size));
@@ -201,15 +208,15 @@ int CQELDataUnit::videoObjectCommand(int command, uint32_t value)
     if (!m_pVideoObject)
         return 0;
     switch (command) {
-    case 3:
+    case TESSALINE_IOCTL_VIDEO_OBJECT_3:
         m_cmd3Value = value;
         m_pVideoObject->setCommand3Flag(value != 0 ? 1 : 0);
         break;
-    case 4:
+    case TESSALINE_IOCTL_VIDEO_OBJECT_4:
         m_cmd4Value = value;
         m_pVideoObject->setCommand4Flag(value != 0 ? 1 : 0);
         break;
-    case 7:
+    case TESSALINE_IOCTL_VIDEO_OBJECT_INTERVAL:
         m_pVideoObject->setInterval(value == 0 ? 30 : value);
         break;
     }

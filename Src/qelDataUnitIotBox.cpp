@@ -20,8 +20,8 @@ AX_Mutex CQELDataUnit::s_iotBoxLock;
 
 namespace {
 
-const int kIotBoxSlot = 41;
-const int kIotBoxAssetsType = 40;
+const int kIotBoxSlot = TESSALINE_ELEMENT_IOT_BOX;
+const int kIotBoxAssetsType = TESSALINE_CONFIG_IOT_BOX_ASSETS;
 const uint8_t kDefaultIotBoxFontSize = 16;
 const float kIotBoxSizeFactor = 1.4f;
 

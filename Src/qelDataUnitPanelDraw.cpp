@@ -22,8 +22,8 @@ namespace {
 
 // Slot 2 (alarms) also switches the receipts on and lends its pen to the
 // gauge markers.
-const int kSlotAlarm = 2;
-const int kSlotWaterLevel = 28;
+const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
+const int kSlotWaterLevel = TESSALINE_ELEMENT_WATER_LEVEL;
 const size_t kReceiptText = 2048;
 // A ruler never gets more ticks than this: a host step far below the value
 // range would otherwise keep the drawing thread in the tick loop.

@@ -10,7 +10,7 @@
 namespace {
 
 const size_t kMaxReceiptBlocks = 50;
-const int kSlotReceipt = 2;
+const int kSlotReceipt = TESSALINE_ELEMENT_ALARM;
 
 } // namespace
 

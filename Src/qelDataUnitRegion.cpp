@@ -56,8 +56,8 @@ void CQELDataUnit::SetQELEnlargeRegion(const RECT *rc, bool enable)
     m_bEnlargeRegion = enable;
     if (enable && rc) {
         m_rcQelRegion = *rc;
-        LOG_DEBUG("SetQELEnlargeRegion, left:%d, bottom:%d, right:%d, top:%d\n", rc->left, rc->bottom, rc->right,
-                  rc->top);
+        LOG_DEBUG("SetQELEnlargeRegion, left:%d, bottom:%d, right:%d, top:%d\n", int(rc->left), int(rc->bottom),
+                  int(rc->right), int(rc->top));
     }
 }
 
@@ -66,8 +66,8 @@ void CQELDataUnit::SetQELDisplayRegion(const RECT *rc, bool enable)
     m_bUseDisplayRegion = enable;
     if (enable && rc) {
         m_rcQelRegion = *rc;
-        LOG_DEBUG("SetQELDisplayRegion, left:%d, bottom:%d, right:%d, top:%d\n", rc->left, rc->bottom, rc->right,
-                  rc->top);
+        LOG_DEBUG("SetQELDisplayRegion, left:%d, bottom:%d, right:%d, top:%d\n", int(rc->left), int(rc->bottom),
+                  int(rc->right), int(rc->top));
         if (m_pDrawer) {
             m_pDrawer->m_bDisplayRegion = true;
             m_pDrawer->m_rcDisplayRegion = *rc;

@@ -95,7 +95,7 @@ int CQELDataUnit::drawNamedRegions()
     AX_Guard hold(m_floorBoxLock);
     if (!m_pDrawer || m_floorBoxCount < 1)
         return 0;
-    m_pDrawer->selectPen(m_elementSlots[3].pen);
+    m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_RULE].pen);
     RECT rc = {0, 0, 0, 0};
     m_pDrawer->getWindowRect(&rc);
     const int32_t w = rc.right - rc.left;
@@ -139,7 +139,7 @@ int CQELDataUnit::drawNamedRegions()
 int CQELDataUnit::drawColorPolygons()
 {
     AX_Guard hold(m_imageSummaryLock);
-    if (!m_pDrawer || !m_elementSlots[35].enable || m_imageSummary.nItemNum == 0)
+    if (!m_pDrawer || !m_elementSlots[TESSALINE_ELEMENT_NAMED_REGION].enable || m_imageSummary.nItemNum == 0)
         return 0;
     RECT rc = {0, 0, 0, 0};
     m_pDrawer->getWindowRect(&rc);

@@ -17,29 +17,36 @@ namespace {
 
 // Rule types with drawing of their own.
 enum : uint32_t {
-    kFaceRecognition = 279,
-    kCrossFence = 287,
-    kAudioAbnormal = 294,
-    kAirplane = 601,
-    kFinanceContraband = 769,
-    kFinanceCash = 770,
-    kStereoBankNotes = 804,
-    kWaterLevelNoRuler = 821,
+    kFaceRecognition = TESSALINE_EVENT_FACE_RECOGNITION,
+    kCrossFence = TESSALINE_EVENT_CROSS_FENCE_DETECTION,
+    kAudioAbnormal = TESSALINE_EVENT_AUDIO_ABNORMAL_DETECTION,
+    kAirplane = TESSALINE_EVENT_AIRPLANE_DETECT,
+    kFinanceContraband = TESSALINE_EVENT_FINANCE_CONTRABAND_DETECT,
+    kFinanceCash = TESSALINE_EVENT_FINANCE_CASH_TRANSACTION,
+    kStereoBankNotes = TESSALINE_EVENT_STEREO_BANK_NOTES_DETECTION,
+    kWaterLevelNoRuler = TESSALINE_EVENT_NO_RULER_WATER_LEVEL_DETECTION,
     kLaneSet = 16384,
-    kElevatorAbnormal = 573,
-    kFireWarning = 581,
-    kCrowdDistriMap = 556,
-    kParkingSpaceParking = 299,
-    kParkingSpaceNoParking = 300,
-    kParkingStatusChange = 803,
-    kParking = 278,
-    kParkingLotStatus = 663,
-    kCrowdPosture = 823,
-    kVehiclePosture = 824,
+    kElevatorAbnormal = TESSALINE_EVENT_ELEVATOR_ABNORMAL,
+    kFireWarning = TESSALINE_EVENT_FIRE_WARNING,
+    kCrowdDistriMap = TESSALINE_EVENT_CROWD_DISTRI_MAP,
+    kParkingSpaceParking = TESSALINE_EVENT_TRAFFIC_PARKING_SPACE_PARKING,
+    kParkingSpaceNoParking = TESSALINE_EVENT_TRAFFIC_PARKING_SPACE_NO_PARKING,
+    kParkingStatusChange = TESSALINE_EVENT_PARKING_STATUS_CHANGE_DETECTION,
+    kParking = TESSALINE_EVENT_PARKING_DETECTION,
+    kParkingLotStatus = TESSALINE_EVENT_PARKING_LOT_STATUS_DETECTION,
+    kCrowdPosture = TESSALINE_EVENT_CROWD_POSTURE_DETECTION,
+    kVehiclePosture = TESSALINE_EVENT_VEHICLE_POSTURE_DETECTION,
 };
 
 // Element slots read by this layer.
-enum { kSlotAlarm = 2, kSlotRule = 3, kSlotLanes = 27, kSlotDetect = 30, kSlotExclude = 31, kSlotLevel = 38 };
+enum {
+    kSlotAlarm = TESSALINE_ELEMENT_ALARM,
+    kSlotRule = TESSALINE_ELEMENT_RULE,
+    kSlotLanes = TESSALINE_ELEMENT_HIGHWAY_LANES,
+    kSlotDetect = TESSALINE_ELEMENT_DETECT_REGION,
+    kSlotExclude = TESSALINE_ELEMENT_EXCLUDE_REGION,
+    kSlotLevel = TESSALINE_ELEMENT_ALARM_LEVEL_POINT,
+};
 
 const int kLinePoints = QEL_MAX_POINT_NUM;
 const int kRuleNameBytes = QEL_RULE_NAME_LEN;
@@ -321,7 +328,7 @@ int CQELDataUnit::drawruleunit(QelRuleInfo *rule, uint32_t frame)
     COLORREF statColour = cfg.stat.colour;
     int fillAlpha = 0;
     bool alarmLook = false;
-    if (alarmAtStart != 0 && alarmSlot.enable && (m_nShowType & 2)) {
+    if (alarmAtStart != 0 && alarmSlot.enable && (m_nShowType & TESSALINE_SHOW_ALARMS)) {
         if (alarmAtStart % 3 != 0) {
             alarmLook = true;
             pen = alarmSlot.pen;
@@ -333,7 +340,7 @@ int CQELDataUnit::drawruleunit(QelRuleInfo *rule, uint32_t frame)
         if ((frame == 0 || frame != rule->nLastDrawFrame) && rule->nAlarmCount != INT32_MIN)
             --rule->nAlarmCount;
     }
-    if (!(m_nShowType & 1) && !alarmLook)
+    if (!(m_nShowType & TESSALINE_SHOW_ALL_RULES) && !alarmLook)
         return 0;
     if (cfg.hide)
         return 0;

@@ -189,7 +189,7 @@ template <typename Record> int parseWebRules(CQELDataUnit &unit, const void *dat
             DrawExtraPointRecord &point = unit.m_ruleNamePointMap[std::string(rule->sRuleName[0])];
             point.x = namePoint.x;
             point.y = namePoint.y;
-            point.colour = unit.m_elementSlots[1].colour;
+            point.colour = unit.m_elementSlots[TESSALINE_ELEMENT_TRACK].colour;
         }
         // The record's first rule-region point, counted or not (same offset in both forms).
         static_assert(offsetof(QelWebRule, ruleRegions) == offsetof(QelWebRuleEx, ruleRegion), "rule region");

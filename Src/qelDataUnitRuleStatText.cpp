@@ -14,17 +14,17 @@
 
 namespace {
 
-const uint32_t kTypeCrossLine = 2;
-const uint32_t kTypeNumberStat = 16;
-const uint32_t kTypeQueue = 291;
-const uint32_t kTypeManNum = 526;
-const uint32_t kTypeObjectNum = 817;
-const uint32_t kTypeCongestion = 644;
-const uint32_t kTypeVehicleLimit = 645;
-const uint32_t kTypeConveyerBelt = 795;
-const uint32_t kTypeMaterialFlow = 818;
-const uint32_t kTypeRegionProportion = 819;
-const int32_t kCongestionGateKey = 0x102001;
+const uint32_t kTypeCrossLine = TESSALINE_EVENT_CROSS_LINE_DETECTION;
+const uint32_t kTypeNumberStat = TESSALINE_EVENT_NUMBER_STAT;
+const uint32_t kTypeQueue = TESSALINE_EVENT_QUEUE_DETECTION;
+const uint32_t kTypeManNum = TESSALINE_EVENT_MAN_NUM_DETECTION;
+const uint32_t kTypeObjectNum = TESSALINE_EVENT_OBJECT_NUM_DETECTION;
+const uint32_t kTypeCongestion = TESSALINE_EVENT_CONGESTION_DETECTION;
+const uint32_t kTypeVehicleLimit = TESSALINE_EVENT_VEHICLE_LIMIT_DETECTION;
+const uint32_t kTypeConveyerBelt = TESSALINE_EVENT_CONVEYER_BELT_DETECTION;
+const uint32_t kTypeMaterialFlow = TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION;
+const uint32_t kTypeRegionProportion = TESSALINE_EVENT_REGION_PROPORTION_DETECTION;
+const int32_t kCongestionGateKey = TESSALINE_KEY_CONGESTION_CAR_NUMBER;
 const int kTranslateBufferSize = 128;
 const size_t kConveyorPieceSize = 30;
 
@@ -140,7 +140,8 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
     }
 
     if (type == kTypeMaterialFlow ||
-        (type == kTypeConveyerBelt && rule->nSubType >= 797 && rule->nSubType <= 799))
+        (type == kTypeConveyerBelt && rule->nSubType >= TESSALINE_EVENT_CONVEYOR_BELT_NON_LOAD &&
+                                              rule->nSubType <= TESSALINE_EVENT_CONVEYOR_BLOCK_DETECTION))
         return conveyorStatText(text);
 
     if (type == kTypeCrossLine) {

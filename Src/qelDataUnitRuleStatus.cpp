@@ -7,9 +7,9 @@
 
 namespace {
 
-const int kAlarmSlot = 2;
-const uint32_t kConveyorBeltRule = 795;
-const uint32_t kMaterialFlowRule = 818;
+const int kAlarmSlot = TESSALINE_ELEMENT_ALARM;
+const uint32_t kConveyorBeltRule = TESSALINE_EVENT_CONVEYER_BELT_DETECTION;
+const uint32_t kMaterialFlowRule = TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION;
 const int32_t kNoState = -1;
 
 } // namespace
@@ -28,19 +28,19 @@ int CQELDataUnit::inputRuleStatus(const char *text)
             if (status.state != kNoState)
                 m_conveyorFlowStatus = status.state;
             switch (rule->nSubType) {
-            case 797:
+            case TESSALINE_EVENT_CONVEYOR_BELT_NON_LOAD:
                 m_conveyorFlags |= 0x1;
                 if (status.flags & 0x1)
                     m_loadingRate = status.loadingRate;
                 break;
-            case 798:
+            case TESSALINE_EVENT_CONVEYOR_BELT_RUN_OFF:
                 m_conveyorFlags |= 0x2;
                 if (status.flags & 0x2) {
                     m_runoffRate = status.runoffRate;
                     m_runoffDirection = status.runoffDirection;
                 }
                 break;
-            case 799:
+            case TESSALINE_EVENT_CONVEYOR_BLOCK_DETECTION:
                 m_conveyorFlags |= 0x4;
                 if (status.flags & 0x4)
                     m_clogRate = status.clogRate;

@@ -14,13 +14,13 @@
 void CQELDataUnit::Reset(int type)
 {
     switch (type) {
-    case 1:
+    case TESSALINE_RESET_TRACKS:
         cleartrack();
         break;
-    case 2:
+    case TESSALINE_RESET_ALARM_FLAGS:
         resetRuleTrackFlags();
         break;
-    case 3:
+    case TESSALINE_RESET_RULES:
         clearRule(true);
         clearExtRule();
         if (m_pVideoObject)
@@ -170,7 +170,7 @@ int CQELDataUnit::inputUTF8TextData(int index, int count, const TextDataItem &it
 // made for them; other types do nothing.
 void CQELDataUnit::clearQelConfigData(int clearType)
 {
-    if (clearType != 6 && clearType != 8)
+    if (clearType != TESSALINE_CLEAR_TRACK_STYLES && clearType != TESSALINE_CLEAR_TRACK_STYLES_8)
         return;
     AX_Guard hold(m_trackLock);
     for (auto &entry : m_trackMap) {

@@ -7,8 +7,8 @@
 #include <cstring>
 
 namespace {
-const int kSlotStatTexts = 3;
-const int kSlotStatistics = 25;
+const int kSlotStatTexts = TESSALINE_ELEMENT_RULE;
+const int kSlotStatistics = TESSALINE_ELEMENT_STATISTICS;
 
 COLORREF lowBytesColour(int32_t red, int32_t green, int32_t blue)
 {

@@ -15,8 +15,8 @@
 
 namespace {
 
-const int kSlotStatTexts = 3;
-const int kSlotStatistics = 25;
+const int kSlotStatTexts = TESSALINE_ELEMENT_RULE;
+const int kSlotStatistics = TESSALINE_ELEMENT_STATISTICS;
 const int kLineTextSize = 128;
 
 template <typename T> T readAt(const uint8_t *data, size_t offset)

@@ -13,16 +13,16 @@
 
 namespace {
 
-enum { kSlotTrack = 1, kSlotAlarm = 2, kSlotObjectId = 9 };
+enum { kSlotTrack = TESSALINE_ELEMENT_TRACK, kSlotAlarm = TESSALINE_ELEMENT_ALARM, kSlotObjectId = TESSALINE_ELEMENT_OBJECT_ID };
 
-const int32_t kOperatorDisable = 4;
-const uint8_t kFlagScale8192 = 0x80;
+const int32_t kOperatorDisable = QEL_TRACK_OP_DISABLE;
+const uint8_t kFlagScale8192 = QEL_TRACK_FLAG_8192;
 const int kMaxPointsTaken = 50;
 const uint32_t kStaleFrames = 5;
 const uint32_t kFollowStaleFrames = 50;
 const uint32_t kDefaultFollowHold = 50;
 const int kIdFontSize = 16;
-const int32_t kShowTracks = 0x04;
+const int32_t kShowTracks = TESSALINE_SHOW_TRACKS;
 
 int32_t scaleOf(const QelTrackInfo &record) { return (record.nFlags & kFlagScale8192) ? 8192 : 1024; }
 
@@ -166,7 +166,7 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
     const uint32_t alarm = track.m_nAlarmCount;
     LOG_DEBUG("drawTrackUnit %d %d %p %d %d\n", m_nShowTrackType, static_cast<int>(alarm), static_cast<void *>(this),
               static_cast<int>(frame), track.m_bSpecialShape);
-    if (m_nShowTrackType == 1 && alarm == 0) {
+    if (m_nShowTrackType == TESSALINE_SHOW_TRACKS_IN_ALARM && alarm == 0) {
         LOG_DEBUG("the track is shiped\n");
         return -1;
     }

@@ -9,8 +9,8 @@
 
 namespace {
 
-const int kSlotTrack = 1;
-const uint8_t kFlagFollow = 0x01;
+const int kSlotTrack = TESSALINE_ELEMENT_TRACK;
+const uint8_t kFlagFollow = QEL_TRACK_FLAG_FOLLOW;
 
 } // namespace
 

@@ -14,10 +14,10 @@
 
 namespace {
 
-const int32_t kOperatorCreate = 1;
-const int32_t kOperatorCreateToo = 2;
-const int32_t kOperatorErase = 3;
-const int32_t kOperatorDisable = 4;
+const int32_t kOperatorCreate = QEL_TRACK_OP_CREATE;
+const int32_t kOperatorCreateToo = QEL_TRACK_OP_CREATE_TOO;
+const int32_t kOperatorErase = QEL_TRACK_OP_ERASE;
+const int32_t kOperatorDisable = QEL_TRACK_OP_DISABLE;
 
 // The leading decimal digits (with an optional sign) of text, as strtol
 // reads them, held to the int range.

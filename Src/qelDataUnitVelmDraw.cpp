@@ -20,11 +20,11 @@ namespace {
 const int kVelmSpace = 8192;
 const int kVelmMaxDrawCount = 5; // distinct frames a record is shown on
 const uint32_t kVelmMaxAge = 5;  // frames after its input frame
-const int kSlotAlarm = 2;
-const int kSlotVelmText = 34;
-const int kSlotVelmCircle = 42;
-const int kSlotVelmPolyline = 43;
-const int kSlotVelmPolygon = 44;
+const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
+const int kSlotVelmText = TESSALINE_ELEMENT_VELM_TEXT;
+const int kSlotVelmCircle = TESSALINE_ELEMENT_VELM_CIRCLE;
+const int kSlotVelmPolyline = TESSALINE_ELEMENT_VELM_POLYLINE;
+const int kSlotVelmPolygon = TESSALINE_ELEMENT_VELM_POLYGON;
 
 int lineStyle(uint8_t flags)
 {

@@ -70,11 +70,11 @@ static_assert(offsetof(QelRuleInfo, bBlinkOff) == 47344, "QelRuleInfo layout");
 static_assert(sizeof(QelRuleInfo) == 47472, "QelRuleInfo layout");
 
 // Rule types with handling of their own.
-const uint32_t QEL_RULE_TYPE_FULL_FRAME = 19;  // gets the full-frame rule region
-const uint32_t QEL_RULE_TYPE_LEVEL = 821;      // carries a QelRuleLevelBlock
+const uint32_t QEL_RULE_TYPE_FULL_FRAME = TESSALINE_EVENT_VIDEO_ABNORMAL_DETECTION;  // gets the full-frame rule region
+const uint32_t QEL_RULE_TYPE_LEVEL = TESSALINE_EVENT_NO_RULER_WATER_LEVEL_DETECTION;      // carries a QelRuleLevelBlock
 const uint32_t QEL_RULE_TYPE_LANE_SET = 16384; // carries a HighwayLaneBlock
-const uint32_t QEL_RULE_TYPE_PARKING_NAME = 803;
-const uint32_t QEL_RULE_TYPE_CROWD_MAP = 556;
+const uint32_t QEL_RULE_TYPE_PARKING_NAME = TESSALINE_EVENT_PARKING_STATUS_CHANGE_DETECTION;
+const uint32_t QEL_RULE_TYPE_CROWD_MAP = TESSALINE_EVENT_CROWD_DISTRI_MAP;
 
 // The full-frame rule region: (0,0), (0,8191), (8191,8191), (8191,0).
 inline void setFullFrameRegion(QelRegion &region)
@@ -123,14 +123,16 @@ static_assert(sizeof(QelRuleLevelBlock) == 664, "QelRuleLevelBlock layout");
 struct HighwayLaneInfo {
     uint32_t bLeftDotted;
     uint32_t bRightDotted;
-    uint32_t leftColour;  // 0x00BBGGRR
-    uint32_t rightColour;
+    COLORREF leftColour;  // 0x00BBGGRR
+    COLORREF rightColour;
     QelRegion leftLine;   // polylines, up to 32 points
     QelRegion rightLine;
     QelRegion detectLine;
     QelRegion preLine;
 };
 static_assert(sizeof(HighwayLaneInfo) == 1056, "HighwayLaneInfo layout");
+static_assert(offsetof(HighwayLaneInfo, rightColour) == 12 && offsetof(HighwayLaneInfo, leftLine) == 16,
+              "HighwayLaneInfo colours");
 
 // Lane block: the extension of the one lane-set rule (type 16384).
 struct HighwayLaneBlock {

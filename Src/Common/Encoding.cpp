@@ -5,22 +5,22 @@
 
 int32_t s_stringEncodeType = 0;
 
-std::u16string ansiToWide(const char *text)
+WideString ansiToWide(const char *text)
 {
     if (!text)
-        return std::u16string();
+        return WideString();
     int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
     if (n <= 0)
-        return std::u16string();
+        return WideString();
     std::vector<WCHAR> buf;
     try {
         buf.assign(size_t(n) + 1, 0);
     } catch (const std::bad_alloc &) {
-        return std::u16string();
+        return WideString();
     }
     if (MultiByteToWideChar(CP_ACP, 0, text, -1, buf.data(), n) <= 0)
-        return std::u16string();
-    return std::u16string(buf.data());
+        return WideString();
+    return WideString(buf.data());
 }
 
 std::string wideToUtf8(const WCHAR *text)

@@ -11,7 +11,12 @@
 // 0: host texts of binary records and callback results are ANSI; else UTF-8.
 extern int32_t s_stringEncodeType;
 
-std::u16string ansiToWide(const char *text);
+// UTF-16 text as the W calls take it: WCHAR is wchar_t on Windows and a
+// 16-bit unit of the Linux layer's own.
+using WideString = std::basic_string<WCHAR>;
+static_assert(sizeof(WCHAR) == 2, "WCHAR is a UTF-16 unit");
+
+WideString ansiToWide(const char *text);
 std::string wideToUtf8(const WCHAR *text);
 std::string ansiToUtf8(const char *text);
 // A host text as UTF-8, by s_stringEncodeType.

@@ -2,6 +2,8 @@
 
 #include "Settings.h"
 
+#include <io.h>
+
 #include <cstring>
 #include <string>
 

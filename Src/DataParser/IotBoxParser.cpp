@@ -15,10 +15,10 @@ namespace {
 const char kIotBoxEventCode[] = "IotboxComm";
 const Json::ArrayIndex kMaxConveyorEvents = 64;
 
-const int32_t kConveyorNonLoad = 797;
-const int32_t kConveyorRunOff = 798;
-const int32_t kConveyorBlock = 799;
-const int32_t kMaterialFlowStatus = 818;
+const int32_t kConveyorNonLoad = TESSALINE_EVENT_CONVEYOR_BELT_NON_LOAD;
+const int32_t kConveyorRunOff = TESSALINE_EVENT_CONVEYOR_BELT_RUN_OFF;
+const int32_t kConveyorBlock = TESSALINE_EVENT_CONVEYOR_BLOCK_DETECTION;
+const int32_t kMaterialFlowStatus = TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION;
 
 bool isIotBoxEvent(const Json::Value &event)
 {

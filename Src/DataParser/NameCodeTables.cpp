@@ -5,7 +5,9 @@
 #include <unordered_map>
 
 const NameCodeEntry s_eventTypeTable[] = {
-#include "DataParser/EventTypeNames.inc"
+#define TESSALINE_EVENT_ROW(id, name, code) {name, code},
+    TESSALINE_EVENT_TYPES(TESSALINE_EVENT_ROW)
+#undef TESSALINE_EVENT_ROW
     {"", -1},
 };
 

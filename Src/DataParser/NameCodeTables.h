@@ -8,6 +8,8 @@
 // safe from any thread.
 #pragma once
 
+#include "../../Include/TessalineConstants.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -27,7 +29,7 @@ extern const NameCodeEntry s_objectColorTable[8];
 extern const NameCodeEntry s_eventActionTable[4];
 
 // The rule or event type of a name that s_eventTypeTable lacks.
-constexpr uint32_t QEL_UNKNOWN_EVENT_TYPE = 65535;
+constexpr uint32_t QEL_UNKNOWN_EVENT_TYPE = TESSALINE_EVENT_UNKNOWN;
 
 // The row of `table` (one of the six above) named `text`, or null.
 const NameCodeEntry *findNameCode(const NameCodeEntry *table, std::string_view text);

@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr uint32_t kTypeCrossRegion = 3;
-constexpr uint32_t kTypeNumberStat = 16;
-constexpr uint32_t kTypeAudioAbnormal = 294;
-constexpr uint32_t kTypeGenerateGraph = 612;
-constexpr uint32_t kTypeParkingLotStatus = 663;
-constexpr uint32_t kTypeConveyerBelt = 795;
+constexpr uint32_t kTypeCrossRegion = TESSALINE_EVENT_CROSS_REGION_DETECTION;
+constexpr uint32_t kTypeNumberStat = TESSALINE_EVENT_NUMBER_STAT;
+constexpr uint32_t kTypeAudioAbnormal = TESSALINE_EVENT_AUDIO_ABNORMAL_DETECTION;
+constexpr uint32_t kTypeGenerateGraph = TESSALINE_EVENT_GENERATE_GRAPH_DETECTION;
+constexpr uint32_t kTypeParkingLotStatus = TESSALINE_EVENT_PARKING_LOT_STATUS_DETECTION;
+constexpr uint32_t kTypeConveyerBelt = TESSALINE_EVENT_CONVEYER_BELT_DETECTION;
 
 // min(size of v, max): how many elements of v a table of max entries takes.
 int32_t limitOf(const Json::Value &v, int32_t max)

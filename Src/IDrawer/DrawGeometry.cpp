@@ -1,10 +1,11 @@
 #include "DrawGeometry.h"
 
+#include "../Common/MathConstants.h"
+
 #include <cmath>
 #include <cstdint>
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 bool arrowHeadPoints(POINT from, POINT to, int size, POINT *head1, POINT *head2)

@@ -2,6 +2,7 @@
 
 #include "../Common/Encoding.h"
 #include "../Common/Log.h"
+#include "../Common/MathConstants.h"
 #include "../Common/Settings.h"
 #include "DrawGeometry.h"
 #include "TextLayout.h"
@@ -14,17 +15,16 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr int kMaxTextPoints = 32;
 constexpr int kMaxMultiLines = 64;
 // '&' is drawn by TextOutW, so measures and DrawTextW take it literally too.
 constexpr UINT kMeasureFormat = DT_CALCRECT | DT_NOPREFIX;
 
-std::u16string toWide(const std::string &utf8, int maxBytes)
+WideString toWide(const std::string &utf8, int maxBytes)
 {
     std::vector<uint16_t> units(size_t(maxBytes) + 1, 0);
     utf8ToUtf16(units.data(), reinterpret_cast<const uint8_t *>(utf8.c_str()), maxBytes);
-    return std::u16string(reinterpret_cast<const char16_t *>(units.data()));
+    return WideString(reinterpret_cast<const WCHAR *>(units.data()));
 }
 
 std::vector<std::string> splitLines(const char *text)
@@ -222,12 +222,12 @@ void CGDIDrawer::drawRect(const RECT *rc, int mode)
     drawPolyline(pts, n);
 }
 
-bool CGDIDrawer::drawPieces(const std::u16string &line, POINT *pos, int fontSize, int flags, int lineFeedLen,
+bool CGDIDrawer::drawPieces(const WideString &line, POINT *pos, int fontSize, int flags, int lineFeedLen,
                             int lineHeight, bool bInRect, int maxY)
 {
-    std::vector<std::u16string> pieces;
+    std::vector<WideString> pieces;
     wrapText(*this, line, fontSize, lineFeedLen, &pieces, flags);
-    for (const std::u16string &piece : pieces) {
+    for (const WideString &piece : pieces) {
         LONG windowY = flipY(pos->y);
         if (bInRect && windowY > maxY)
             return false;
@@ -265,7 +265,7 @@ void CGDIDrawer::drawString(const char *text, const POINT *pts, int count, COLOR
     COLORREF oldColour = SetTextColor(m_hdc, colour);
 
     std::vector<std::string> lines = splitLines(text);
-    std::u16string whole = toWide(text, 1024);
+    WideString whole = toWide(text, 1024);
     RECT rc = {0, 0, 0, 0};
     DrawTextW(m_hdc, whole.c_str(), int(whole.size()), &rc, kMeasureFormat | DT_SINGLELINE);
     const int textWidth = rc.right - rc.left;
@@ -310,7 +310,7 @@ void CGDIDrawer::drawMultiLineString(const char *text, POINT pos, int format, CO
     // Room for 64 lines: the lines after them are not drawn.
     if (parts.size() > size_t(kMaxMultiLines))
         parts.resize(kMaxMultiLines);
-    std::vector<std::u16string> lines;
+    std::vector<WideString> lines;
     size_t maxLen = 1;
     for (const std::string &part : parts) {
         lines.push_back(toWide(part, 500));
@@ -335,7 +335,7 @@ void CGDIDrawer::drawMultiLineString(const char *text, POINT pos, int format, CO
 
     int off = 0;
     const int count = int(lines.size());
-    for (const std::u16string &line : lines) {
+    for (const WideString &line : lines) {
         RECT m = {0, 0, 0, 0};
         DrawTextW(m_hdc, line.c_str(), int(line.size()), &m, kMeasureFormat);
         const int w = m.right - m.left, h = m.bottom - m.top;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "../Common/AX_Mutex.h"
+#include "../Common/Encoding.h"
 #include "IDrawer.h"
 
 class CGDIDrawer : public IDrawer {
@@ -55,7 +56,7 @@ private:
     bool hasDevice() const { return m_hdc && m_hWnd; }
     // Draws one wrapped piece after another, one line height apart; false
     // once a piece would start below maxY (bInRect).
-    bool drawPieces(const std::u16string &line, POINT *pos, int fontSize, int flags, int lineFeedLen,
+    bool drawPieces(const WideString &line, POINT *pos, int fontSize, int flags, int lineFeedLen,
                     int lineHeight, bool bInRect, int maxY);
 
     AX_Mutex m_lock;

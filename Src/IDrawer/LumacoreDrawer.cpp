@@ -5,6 +5,7 @@
 
 #include "../Common/Encoding.h"
 #include "../Common/Log.h"
+#include "../Common/MathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr float kPiF = 3.14159265358979323846f;
+constexpr float kPiF = float(kPi);
 constexpr int kMaxLines = 64;           // lines of one drawString; later lines are not drawn
 constexpr int kLineBytes = 500;         // UTF-8 bytes converted per line
 constexpr int kSingleLineBytes = 1024;  // ... when the text has one line
@@ -37,12 +38,12 @@ void setColour(LcPenDesc *pen, const uint32_t rgba[4])
     pen->alpha = int32_t(rgba[3]);
 }
 
-std::u16string toUtf16(const std::string &text, int maxBytes)
+WideString toUtf16(const std::string &text, int maxBytes)
 {
     std::vector<uint16_t> buffer(size_t(maxBytes) + 1, 0);
     utf8ToUtf16(buffer.data(), reinterpret_cast<const uint8_t *>(text.c_str()), maxBytes);
     buffer[size_t(maxBytes)] = 0;
-    return std::u16string(reinterpret_cast<const char16_t *>(buffer.data()));
+    return WideString(reinterpret_cast<const WCHAR *>(buffer.data()));
 }
 
 int saturated(int64_t v) { return int(std::min<int64_t>(INT32_MAX, std::max<int64_t>(INT32_MIN, v))); }
@@ -278,7 +279,7 @@ void CLCDrawer::drawString(const char *text, const POINT *pts, int count, COLORR
     setFontMode();
     LC_SetFont(m_hRender, &m_fontDesc);
 
-    std::vector<std::u16string> lines;
+    std::vector<WideString> lines;
     const std::string whole(text);
     if (whole.find('\n') == std::string::npos) {
         lines.push_back(toUtf16(whole, kSingleLineBytes));
@@ -301,10 +302,10 @@ void CLCDrawer::drawString(const char *text, const POINT *pts, int count, COLORR
     }
     const float radians = angle * kPiF / 180.0f;
     int index = 0;
-    for (const std::u16string &line : lines) {
-        std::vector<std::u16string> pieces;
+    for (const WideString &line : lines) {
+        std::vector<WideString> pieces;
         wrapText(*this, line, fontSize, lineFeedLen, &pieces, flags);
-        for (const std::u16string &piece : pieces) {
+        for (const WideString &piece : pieces) {
             POINT pos = {anchor.x, saturated(int64_t(anchor.y) - int64_t(index) * lineHeight)};
             ++index;
             if (align) {

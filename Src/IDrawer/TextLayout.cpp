@@ -1,6 +1,7 @@
 #include "TextLayout.h"
 
 #include "../Common/Log.h"
+#include "../Common/MathConstants.h"
 #include "IDrawer.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@ const char s_fontFaceNames[kFontFaceCount][32] = {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double toRadians(double degrees) { return degrees * kPi / 180.0; }
 
@@ -163,7 +163,7 @@ void adjustTextAnchor(POINT *anchor, float angle, int lineHeight, int flags, int
     }
 }
 
-void wrapText(const std::u16string &line, int maxWidth, std::vector<std::u16string> *pieces,
+void wrapText(const WideString &line, int maxWidth, std::vector<WideString> *pieces,
               const TextWidthFn &measure)
 {
     if (!pieces)
@@ -173,7 +173,7 @@ void wrapText(const std::u16string &line, int maxWidth, std::vector<std::u16stri
         pieces->push_back(line);
         return;
     }
-    std::u16string rest = line;
+    WideString rest = line;
     while (!rest.empty()) {
         size_t n = rest.size() / 2;
         while (n > 0 && measure(rest.substr(0, n)) > limit)
@@ -197,10 +197,10 @@ void wrapText(const std::u16string &line, int maxWidth, std::vector<std::u16stri
     }
 }
 
-void wrapText(IDrawer &drawer, const std::u16string &line, int fontSize, int maxWidth,
-              std::vector<std::u16string> *pieces, int flags)
+void wrapText(IDrawer &drawer, const WideString &line, int fontSize, int maxWidth,
+              std::vector<WideString> *pieces, int flags)
 {
-    wrapText(line, maxWidth, pieces, [&](const std::u16string &text) {
+    wrapText(line, maxWidth, pieces, [&](const WideString &text) {
         float w = 0.0f, h = 0.0f;
         drawer.getTextWidthHeightW(text.c_str(), fontSize, &w, &h, flags);
         return w;

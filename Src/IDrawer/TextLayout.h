@@ -8,6 +8,8 @@
 // upwards), so that angles count counter-clockwise on screen.
 #pragma once
 
+#include "../Common/Encoding.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -51,16 +53,16 @@ int calcTextAngle(POINT *anchor, float *angle, const POINT *pts, int count, int 
 void adjustTextAnchor(POINT *anchor, float angle, int lineHeight, int flags, int width, int height);
 
 // Width in pixels of a NUL-terminated UTF-16 text.
-using TextWidthFn = std::function<float(const std::u16string &)>;
+using TextWidthFn = std::function<float(const WideString &)>;
 
 // Splits one line into pieces no wider than maxWidth (never for maxWidth < 1).
 // A character wider than maxWidth on its own becomes a piece of its own; the
 // pieces keep every character in order.
-void wrapText(const std::u16string &line, int maxWidth, std::vector<std::u16string> *pieces,
+void wrapText(const WideString &line, int maxWidth, std::vector<WideString> *pieces,
               const TextWidthFn &measure);
 // The same, measuring with drawer.getTextWidthHeightW(fontSize, flags).
-void wrapText(IDrawer &drawer, const std::u16string &line, int fontSize, int maxWidth,
-              std::vector<std::u16string> *pieces, int flags);
+void wrapText(IDrawer &drawer, const WideString &line, int fontSize, int maxWidth,
+              std::vector<WideString> *pieces, int flags);
 
 // Winding-number test on a closed ring (last point equal to the first);
 // points on an edge are outside; a ring of fewer than 2 points holds nothing.

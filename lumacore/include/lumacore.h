@@ -19,12 +19,22 @@
 #ifndef LUMACORE_H
 #define LUMACORE_H
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <winlayer/types.h>
+#endif
 
 #include <stddef.h>
 #include <stdint.h>
 
+/* On Windows the exports and their ordinals come from a module-definition
+ * file made from the ordinal comments below. */
+#ifdef _WIN32
+#define LUMACORE_API
+#else
 #define LUMACORE_API __attribute__((visibility("default")))
+#endif
 
 #ifdef __cplusplus
 extern "C" {

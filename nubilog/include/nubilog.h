@@ -18,7 +18,11 @@
 extern "C" {
 #endif
 
+#ifdef _WIN32
+#define NUBILOG_API __declspec(dllexport)
+#else
 #define NUBILOG_API __attribute__((visibility("default")))
+#endif
 
 typedef struct NubilogOptions {
     const char *pathPrefix; /* copied by SetPrintOptions */

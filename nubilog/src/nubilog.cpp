@@ -83,7 +83,11 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
     gettimeofday(&tv, nullptr);
     time_t secs = tv.tv_sec;
     tm now{};
+#ifdef _WIN32
+    localtime_s(&now, &secs);
+#else
     localtime_r(&secs, &now);
+#endif
     char stamp[32];
     strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &now);
 

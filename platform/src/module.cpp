@@ -1,5 +1,6 @@
 // Module paths, run-time library loading and file-system calls. Win32 paths
 // may use '\\' as separator; they are mapped to '/' before use.
+#include <io.h>
 #include <windows.h>
 
 #include <dlfcn.h>

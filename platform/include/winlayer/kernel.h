@@ -42,7 +42,6 @@ WINLAYER_API BOOL FreeLibrary(HMODULE module);
 
 /* '\\' in paths is a separator. */
 WINLAYER_API BOOL CreateDirectoryA(LPCSTR path, LPSECURITY_ATTRIBUTES sa);
-WINLAYER_API int _access(const char *path, int mode);
 
 WINLAYER_API DWORD GetTickCount(void);
 WINLAYER_API DWORD GetLastError(void);

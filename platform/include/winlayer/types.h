@@ -96,6 +96,7 @@ static_assert(sizeof(LONG) == 4, "LONG is 32-bit on Windows");
 static_assert(sizeof(POINT) == 8, "POINT layout");
 static_assert(sizeof(RECT) == 16, "RECT layout");
 static_assert(sizeof(WCHAR) == 2, "WCHAR is a UTF-16 unit");
+static_assert(sizeof(COLORREF) == 4, "COLORREF is 4 bytes in host records, as on Windows");
 #endif
 
 #endif
