@@ -3,6 +3,7 @@
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
+#include "DataParser/JsonReadHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,15 @@ const int kSlotReceipt = 2;
 void CQELDataUnit::PosReceiptBlockFree::operator()(PosReceiptBlock *block) const { std::free(block); }
 
 int CQELDataUnit::inputPosData(const char *text)
+{
+    // Text that does not parse reads as a document without events: no receipt.
+    Json::Value root;
+    if (!text || !parseJsonText(text, root))
+        root = Json::Value();
+    return inputPosData(root);
+}
+
+int CQELDataUnit::inputPosData(const Json::Value &root)
 {
     if (!m_elementSlots[kSlotReceipt].enable)
         return 0;
@@ -42,7 +52,7 @@ int CQELDataUnit::inputPosData(const char *text)
         block = fresh.get();
     }
     resetPosReceiptBlock(*block);
-    if (!ParserPosExchange(text, *block))
+    if (!ParserPosExchange(root, *block))
         return -1;
     if (block->nReceiptNum < 1 || !fresh)
         return 0;

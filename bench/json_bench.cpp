@@ -4,10 +4,15 @@
 // statistics. Each iteration times one jsoncpp parse and one library call,
 // alternately, so that both see the same machine load; the counters give the
 // library's time over jsoncpp's ("ratio") and the throughput of each.
+// Argument 1 runs at the logger's default level, where every debug line is
+// formatted and written to the log file; argument 0 at info level, as a host
+// in service runs, so that the figures show the pipeline without the file.
 //
 // jsoncpp parses with the library's reader settings (no comments kept, the
 // same depth limit) and a reader made per text, as the library does.
 #include "Tessaline.h"
+
+#include "Common/Log.h"
 
 #include <json/json.h>
 
@@ -48,7 +53,10 @@ void runDocument(benchmark::State &state, const char *file, void (*before)(int p
 {
     const int port = 9108;
     const std::string text = readDocument(file);
+    const bool debugLines = state.range(0) != 0;
     DRAW_Open(port);
+    if (getNubilogApi()->SetLogLevel)
+        getNubilogApi()->SetLogLevel(TESSALINE_LOG_TAG, debugLines ? 0 : 2);
     if (before)
         before(port);
     Json::CharReaderBuilder builder;
@@ -72,6 +80,8 @@ void runDocument(benchmark::State &state, const char *file, void (*before)(int p
             between(port);
     }
     DRAW_Close(port);
+    if (getNubilogApi()->SetLogLevel)
+        getNubilogApi()->SetLogLevel(TESSALINE_LOG_TAG, 0);
     const double bytes = double(state.iterations()) * double(text.size());
     state.counters["bytes"] = double(text.size());
     state.counters["ratio"] = libraryTime / jsoncppTime;
@@ -100,9 +110,9 @@ void BM_JsonTrafficFlowStatLanes(benchmark::State &state)
     runDocument(state, "traffic_flow_stat_lanes.json", nullptr, nullptr);
 }
 
-BENCHMARK(BM_JsonVideoAnalyseRule32)->UseManualTime();
-BENCHMARK(BM_JsonEvent8x16)->UseManualTime();
-BENCHMARK(BM_JsonObjectList200)->UseManualTime();
-BENCHMARK(BM_JsonTrafficFlowStatLanes)->UseManualTime();
+BENCHMARK(BM_JsonVideoAnalyseRule32)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
+BENCHMARK(BM_JsonEvent8x16)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
+BENCHMARK(BM_JsonObjectList200)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
+BENCHMARK(BM_JsonTrafficFlowStatLanes)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
 
 } // namespace

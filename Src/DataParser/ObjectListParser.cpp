@@ -158,8 +158,11 @@ bool ParserObjectList(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserObjectList(root, unit);
+}
+
+bool ParserObjectList(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &list = jsonMember(root, "ObjectList");
     const Json::ArrayIndex n = list.size();
     if (n == 0)

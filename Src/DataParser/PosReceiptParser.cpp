@@ -75,8 +75,11 @@ bool ParserPosExchange(const char *text, PosReceiptBlock &block)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return false;
+    return parseJsonText(text, root) && ParserPosExchange(root, block);
+}
+
+bool ParserPosExchange(const Json::Value &root, PosReceiptBlock &block)
+{
     if (!jsonHas(root, "Event"))
         return block.nReceiptNum != 0;
     const Json::Value &events = jsonMember(root, "Event");

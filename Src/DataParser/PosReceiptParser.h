@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Json {
+class Value;
+}
+
 struct PosReceiptItem {
     char sName[128];
     char sPrice[128];
@@ -53,3 +57,5 @@ void resetPosReceiptBlock(PosReceiptBlock &block);
 // that does not parse, or an event of another kind (the receipts counted
 // before it stay in the block).
 bool ParserPosExchange(const char *text, PosReceiptBlock &block);
+// The same for a document already parsed.
+bool ParserPosExchange(const Json::Value &root, PosReceiptBlock &block);

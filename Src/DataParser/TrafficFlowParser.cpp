@@ -62,8 +62,11 @@ bool ParserTrafficFlowStat(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserTrafficFlowStat(root, unit);
+}
+
+bool ParserTrafficFlowStat(const Json::Value &root, CQELDataUnit *unit)
+{
     FlowStatRuleArray *block = static_cast<FlowStatRuleArray *>(std::calloc(1, sizeof(FlowStatRuleArray)));
     if (!block)
         return false;
@@ -120,8 +123,11 @@ bool ParserTrafficFlowStatInfo(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserTrafficFlowStatInfo(root, unit);
+}
+
+bool ParserTrafficFlowStatInfo(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &list = jsonMember(root, "TrafficFlowStatInfo");
     if (!list.isNull() && !list.isArray())
         return true;
