@@ -50,14 +50,13 @@ bool CQELDataUnit::parserRule(const Json::Value &root)
     int crowdRules = 0; // type-556 records of this document
     for (uint32_t i = 0; i < list->count; ++i) {
         QelRuleInfo &parsed = list->rules[i];
-        QelRuleInfo *rule = stored ? newRuleInfo() : nullptr;
+        QelRuleInfo *rule = stored ? copyRuleInfo(parsed) : nullptr;
         if (!rule) {
             // The records not handed on still own their blocks.
             freeRuleExt(parsed.pExtData);
             stored = false;
             continue;
         }
-        *rule = parsed;
         rule->nFrameSeq = static_cast<uint32_t>(m_nFrameSeq);
         if (rule->nRuleType == QEL_RULE_TYPE_CROWD_MAP)
             setCrowdDistriRule(++crowdRules, rule->sRuleName[0], rule->ruleRegions[0].points[0]);

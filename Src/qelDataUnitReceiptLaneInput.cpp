@@ -46,6 +46,10 @@ int CQELDataUnit::inputPosData(const Json::Value &root)
     if (found != m_posReceiptMap.end()) {
         block = found->second.get();
     } else {
+        // Most "Event" documents hold no sale: spare the 2.6 MB block that
+        // the parser would leave empty and that would be freed unused.
+        if (!ParserPosExchangeCanFill(root))
+            return -1;
         fresh.reset(static_cast<PosReceiptBlock *>(std::malloc(sizeof(PosReceiptBlock))));
         if (!fresh)
             return -1;

@@ -59,3 +59,7 @@ void resetPosReceiptBlock(PosReceiptBlock &block);
 bool ParserPosExchange(const char *text, PosReceiptBlock &block);
 // The same for a document already parsed.
 bool ParserPosExchange(const Json::Value &root, PosReceiptBlock &block);
+// Whether ParserPosExchange may fill a receipt from root: false when none of
+// the events it reads has a "Code" or the first that has one is no sale, so
+// that it would fail on a fresh block.
+bool ParserPosExchangeCanFill(const Json::Value &root);
