@@ -5,16 +5,15 @@
 // alternately, so that both see the same machine load; the counters give the
 // library's time over jsoncpp's ("ratio") and the throughput of each.
 // Argument 1 runs at the logger's default level, where every debug line is
-// formatted and written to the log file; argument 0 at info level, as a host
-// in service runs, so that the figures show the pipeline without the file.
+// written to the log file; argument 0 at info level, where the logger drops
+// them, so that the figures show the pipeline without the file writes.
 //
 // jsoncpp parses with the library's reader settings (no comments kept, the
 // same depth limit) and a reader made per text, as the library does.
 #include "Tessaline.h"
 
 #include "Common/Log.h"
-
-#include <json/json.h>
+#include "DataParser/JsonReadHelpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,7 +60,7 @@ void runDocument(benchmark::State &state, const char *file, void (*before)(int p
         before(port);
     Json::CharReaderBuilder builder;
     builder["collectComments"] = false;
-    builder["stackLimit"] = 100;
+    builder["stackLimit"] = QEL_JSON_STACK_LIMIT;
     double jsoncppTime = 0, libraryTime = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
