@@ -91,10 +91,9 @@ public:
     // 0 when the last member handled succeeded, else -1.
     int inputJsonData(const void *data, int len);
     // "VideoAnalyseRule": clears the stored rules (wholly when the document
-    // has no usable rule list) and stores its up to 32 rules. text is the
-    // whole zero-terminated document. False when it does not parse or memory
-    // runs out.
-    bool parserRule(const char *text);
+    // has no usable rule list) and stores its up to 32 rules. root is the
+    // whole parsed document. False when memory runs out.
+    bool parserRule(const Json::Value &root);
 
     // ---- draw pass (qelDataUnitDraw.cpp) ----
     // One frame: attach the drawers, switch to GDI on the first window,
@@ -720,8 +719,8 @@ public:
     // information and the alarm rectangles. Host input thread. Locks: the
     // AIS lock alone, the rule lock alone, then the VELM lock with the track
     // lock and the alarm-rectangle lock taken inside it.
-    // text: the whole zero-terminated document. False when it gives no event.
-    bool applyEvents(const char *text);
+    // root: the whole parsed document. False when it gives no event.
+    bool applyEvents(const Json::Value &root);
     // False when a boat crossing event says "Real" (the rule pass is skipped).
     bool updateAisShip(const QelEventList &list);
     // False when the first event is a parking event (the rule pass is skipped).
@@ -788,8 +787,10 @@ public:
         void operator()(PosReceiptBlock *block) const;
     };
     std::map<uint32_t, std::unique_ptr<PosReceiptBlock, PosReceiptBlockFree>> m_posReceiptMap;
-    // text: the whole zero-terminated "Event" document. 0 (stored, or no
-    // receipt in it) or -1 (not parsed, or no memory).
+    // root: the whole parsed "Event" document; the text form parses a
+    // zero-terminated text first. 0 (stored, or no receipt in it) or -1 (not
+    // parsed, or no memory).
+    int inputPosData(const Json::Value &root);
     int inputPosData(const char *text);
     int clearPosData(); // every block, under m_receiptLock; 0
     void drawPosReceipt(const PosReceiptBlock &block); // caller holds m_receiptLock
@@ -858,7 +859,7 @@ public:
     // The conveyor and material-flow events of a JSON "Event" document into
     // the conveyor status of the stored conveyor rules, under m_ruleLock.
     // 1 when stored, 0 when slot 2 is off or the document gives no status.
-    int inputRuleStatus(const char *text);
+    int inputRuleStatus(const Json::Value &root);
 
     // ---- named regions, image summary, subtitles, event-info shapes
     // (qelDataUnitRegionDocs.cpp: stores; qelDataUnitRegionDocsDraw.cpp: layers) ----

@@ -67,12 +67,12 @@ const char *tableText(int32_t v, const char *const *texts, int32_t count)
 
 } // namespace
 
-bool CQELDataUnit::applyEvents(const char *text)
+bool CQELDataUnit::applyEvents(const Json::Value &root)
 {
     std::unique_ptr<QelEventList> list(new (std::nothrow) QelEventList);
     if (!list)
         return false;
-    if (!ParserEvent(text, list.get()))
+    if (!ParserEvent(root, list.get()))
         return false;
     if (updateAisShip(*list) && updateParkingInfo(*list)) {
         for (uint32_t i = 0; i < list->nEventNum && i < list->events.size(); ++i)

@@ -3,6 +3,7 @@
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
+#include "DataParser/JsonReadHelpers.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,15 @@ const int kSlotReceipt = TESSALINE_ELEMENT_ALARM;
 void CQELDataUnit::PosReceiptBlockFree::operator()(PosReceiptBlock *block) const { std::free(block); }
 
 int CQELDataUnit::inputPosData(const char *text)
+{
+    // Text that does not parse reads as a document without events: no receipt.
+    Json::Value root;
+    if (!text || !parseJsonText(text, root))
+        root = Json::Value();
+    return inputPosData(root);
+}
+
+int CQELDataUnit::inputPosData(const Json::Value &root)
 {
     if (!m_elementSlots[kSlotReceipt].enable)
         return 0;
@@ -36,13 +46,17 @@ int CQELDataUnit::inputPosData(const char *text)
     if (found != m_posReceiptMap.end()) {
         block = found->second.get();
     } else {
+        // Most "Event" documents hold no sale: spare the 2.6 MB block that
+        // the parser would leave empty and that would be freed unused.
+        if (!ParserPosExchangeCanFill(root))
+            return -1;
         fresh.reset(static_cast<PosReceiptBlock *>(std::malloc(sizeof(PosReceiptBlock))));
         if (!fresh)
             return -1;
         block = fresh.get();
     }
     resetPosReceiptBlock(*block);
-    if (!ParserPosExchange(text, *block))
+    if (!ParserPosExchange(root, *block))
         return -1;
     if (block->nReceiptNum < 1 || !fresh)
         return 0;

@@ -14,12 +14,12 @@ const int32_t kNoState = -1;
 
 } // namespace
 
-int CQELDataUnit::inputRuleStatus(const char *text)
+int CQELDataUnit::inputRuleStatus(const Json::Value &root)
 {
     if (m_elementSlots[kAlarmSlot].enable == 0)
         return 0;
     ConveyorStatusInfo status = {};
-    if (!ParserConveyorEvent(text, &status))
+    if (!ParserConveyorEvent(root, &status))
         return 0;
     AX_Guard hold(m_ruleLock);
     m_conveyorFlags = 0;

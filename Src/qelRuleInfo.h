@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 const int QEL_MAX_POINT_NUM = 32;
 const int QEL_RULE_NAME_LEN = 128;
@@ -143,6 +144,13 @@ static_assert(sizeof(HighwayLaneBlock) == 16900, "HighwayLaneBlock layout");
 
 // Zeroed record, or null when memory runs out. Never throws.
 inline QelRuleInfo *newRuleInfo() { return static_cast<QelRuleInfo *>(std::calloc(1, sizeof(QelRuleInfo))); }
+// A copy of record byte for byte, its extension block pointer included, or
+// null when memory runs out. Never throws.
+inline QelRuleInfo *copyRuleInfo(const QelRuleInfo &record)
+{
+    void *copy = std::malloc(sizeof record);
+    return copy ? static_cast<QelRuleInfo *>(std::memcpy(copy, &record, sizeof record)) : nullptr;
+}
 // Zeroed extension block of size bytes, or null. Every kind is made here so
 // that one free releases any of them.
 inline void *newRuleExt(size_t size) { return std::calloc(1, size); }

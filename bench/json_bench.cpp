@@ -1,103 +1,117 @@
-// Cost of DRAW_InputJsonData for a realistic 32-rule "VideoAnalyseRule"
-// document, beside jsoncpp parsing the same text alone: the ratio of the two
-// is the pipeline's overhead over its parser (the classification parse, the
-// rule parse, building the records and storing them).
+// Cost of DRAW_InputJsonData beside jsoncpp parsing the same text alone, for
+// four documents a camera sends (bench/data): 32 rules, 8 events of 16
+// objects, 200 objects of one frame, traffic-flow rules with their lanes'
+// statistics. Each iteration times one jsoncpp parse and one library call,
+// alternately, so that both see the same machine load; the counters give the
+// library's time over jsoncpp's ("ratio") and the throughput of each.
+// Argument 1 runs at the logger's default level, where every debug line is
+// written to the log file; argument 0 at info level, where the logger drops
+// them, so that the figures show the pipeline without the file writes.
+//
+// jsoncpp parses with the library's reader settings (no comments kept, the
+// same depth limit) and a reader made per text, as the library does.
 #include "Tessaline.h"
 
-#include <json/json.h>
+#include "Common/Log.h"
+#include "DataParser/JsonReadHelpers.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 namespace {
 
-std::string points(std::initializer_list<std::pair<int, int>> pts)
+// The documents lie in data/ beside this file (the build names sources by
+// their full paths).
+std::string readDocument(const char *name)
 {
-    std::string s = "[";
-    for (const auto &p : pts)
-        s += (s.size() > 1 ? ",[" : "[") + std::to_string(p.first) + "," + std::to_string(p.second) + "]";
-    return s + "]";
+    std::string path = __FILE__;
+    path = path.substr(0, path.find_last_of('/') + 1) + "data/" + name;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
-// 32 rules of the kinds a camera sends: lines with directions, regions with
-// actions and exclude regions, counting lines, parking spaces and water
-// levels, each named and with its Config, on a grid of cells.
-std::string ruleDocument()
+double seconds(std::chrono::steady_clock::time_point from)
 {
-    std::string rules;
-    const int cell = 8191 / 8;
-    for (int i = 0; i < 32; ++i) {
-        int x0 = (i % 8) * cell + 50, y0 = (i / 8) * cell + 50, x1 = x0 + cell - 100, y1 = y0 + cell - 100;
-        std::string name =
-            "\"Name\": \"rule " + std::to_string(i) + " 规则\", \"Enable\": true, \"Id\": " + std::to_string(i);
-        std::string body;
-        switch (i % 5) {
-        case 0:
-            body = "\"Type\": \"CrossLineDetection\", \"Config\": {\"DetectLine\": " + points({{x0, y0}, {x1, y1}}) +
-                   ", \"Direction\": \"LeftToRight\", \"BlinkDetectLineEnable\": true}";
-            break;
-        case 1:
-            body = "\"Type\": \"CrossRegionDetection\", \"Config\": {\"DetectRegion\": " +
-                   points({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}) + ", \"ExcludeRegion\": [" +
-                   points({{x0 + 40, y0 + 40}, {x0 + 200, y0 + 40}, {x0 + 200, y0 + 200}}) +
-                   "], \"Action\": [\"Cross\", \"Inside\"], \"Direction\": \"Both\"}";
-            break;
-        case 2:
-            body = "\"Type\": \"NumberStat\", \"Config\": {\"DetectLine\": " + points({{x0, y1}, {x1, y1}}) +
-                   ", \"Direction\": " + points({{x0, y0}, {x0, y1}}) + ", \"AreaID\": " + std::to_string(100 + i) +
-                   "}";
-            break;
-        case 3:
-            body = "\"Type\": \"ParkingStatusChangeDetection\", \"Config\": {\"ParkingGroup\": [{\"ParkingArray\": "
-                   "[{\"Name\": \"P" +
-                   std::to_string(i) + "a\", \"ID\": " + std::to_string(i * 2) +
-                   ", \"Region\": " + points({{x0, y0}, {x0 + 300, y0}, {x0 + 300, y1}, {x0, y1}}) +
-                   "}, {\"Name\": \"P" + std::to_string(i) + "b\", \"ID\": " + std::to_string(i * 2 + 1) +
-                   ", \"Region\": " + points({{x0 + 400, y0}, {x1, y0}, {x1, y1}, {x0 + 400, y1}}) + "}]}]}";
-            break;
-        default:
-            body = "\"Type\": \"NoRulerWaterLevelDetection\", \"Config\": {\"HighLevel\": 12.5, \"LowLevel\": 2.0,"
-                   " \"RealRuler\": [0.5, 15.0], \"VirtualRuler\": " +
-                   points({{x0, y0}, {x0, y1}}) + ", \"LevelPoints\": " + points({{x0, y1 - 100}, {x1, y1 - 100}}) +
-                   "}";
-            break;
-        }
-        rules += (i ? ",\n  {" : "\n  {") + name + ", " + body + "}";
-    }
-    return "{\"VideoAnalyseRule\": [" + rules + "\n]}";
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-const std::string &document()
-{
-    static const std::string s_text = ruleDocument();
-    return s_text;
-}
+int input(int port, const std::string &text) { return DRAW_InputJsonData(port, text.data(), int(text.size()), 1); }
 
-void BM_DrawInputJsonData32Rules(benchmark::State &state)
+// before: sets the port up once; between: runs untimed after every call.
+void runDocument(benchmark::State &state, const char *file, void (*before)(int port), void (*between)(int port))
 {
     const int port = 9108;
+    const std::string text = readDocument(file);
+    const bool debugLines = state.range(0) != 0;
     DRAW_Open(port);
-    const std::string &text = document();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DRAW_InputJsonData(port, text.data(), int(text.size()), 1));
-    DRAW_Close(port);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
-BENCHMARK(BM_DrawInputJsonData32Rules);
-
-void BM_JsoncppParse32Rules(benchmark::State &state)
-{
-    const std::string &text = document();
+    if (getNubilogApi()->SetLogLevel)
+        getNubilogApi()->SetLogLevel(TESSALINE_LOG_TAG, debugLines ? 0 : 2);
+    if (before)
+        before(port);
     Json::CharReaderBuilder builder;
+    builder["collectComments"] = false;
+    builder["stackLimit"] = QEL_JSON_STACK_LIMIT;
+    double jsoncppTime = 0, libraryTime = 0;
     for (auto _ : state) {
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        Json::Value root;
-        benchmark::DoNotOptimize(reader->parse(text.data(), text.data() + text.size(), &root, nullptr));
+        auto start = std::chrono::steady_clock::now();
+        {
+            std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+            Json::Value root;
+            benchmark::DoNotOptimize(reader->parse(text.data(), text.data() + text.size(), &root, nullptr));
+        }
+        jsoncppTime += seconds(start);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(input(port, text));
+        const double t = seconds(start);
+        libraryTime += t;
+        state.SetIterationTime(t);
+        if (between)
+            between(port);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    DRAW_Close(port);
+    if (getNubilogApi()->SetLogLevel)
+        getNubilogApi()->SetLogLevel(TESSALINE_LOG_TAG, 0);
+    const double bytes = double(state.iterations()) * double(text.size());
+    state.counters["bytes"] = double(text.size());
+    state.counters["ratio"] = libraryTime / jsoncppTime;
+    state.counters["MB/s"] = bytes / libraryTime / 1e6;
+    state.counters["jsoncpp_MB/s"] = bytes / jsoncppTime / 1e6;
 }
-BENCHMARK(BM_JsoncppParse32Rules);
+
+// The events name rules of the rule document, as a camera's would.
+void loadRules(int port) { input(port, readDocument("video_analyse_rule_32.json")); }
+
+// The same ids every call would queue up behind one another in the object
+// store; an object without an id empties it.
+void clearObjects(int port) { input(port, "{\"ObjectList\": [{}]}"); }
+
+void BM_JsonVideoAnalyseRule32(benchmark::State &state)
+{
+    runDocument(state, "video_analyse_rule_32.json", nullptr, nullptr);
+}
+void BM_JsonEvent8x16(benchmark::State &state) { runDocument(state, "event_8x16.json", loadRules, nullptr); }
+void BM_JsonObjectList200(benchmark::State &state)
+{
+    runDocument(state, "object_list_200.json", nullptr, clearObjects);
+}
+void BM_JsonTrafficFlowStatLanes(benchmark::State &state)
+{
+    runDocument(state, "traffic_flow_stat_lanes.json", nullptr, nullptr);
+}
+
+BENCHMARK(BM_JsonVideoAnalyseRule32)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
+BENCHMARK(BM_JsonEvent8x16)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
+BENCHMARK(BM_JsonObjectList200)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
+BENCHMARK(BM_JsonTrafficFlowStatLanes)->ArgName("debuglog")->Arg(1)->Arg(0)->UseManualTime();
 
 } // namespace

@@ -11,7 +11,9 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,65 @@ TEST_F(JsonPipeline, BadDocumentsAreRefused)
     EXPECT_EQ(DRAW_InputJsonData(kPort, "{}", 0, 0), -1);
     // Nothing of a refused document reached the store.
     ASSERT_EQ(stored().size(), 1u);
+}
+
+namespace {
+
+// The level and message of every line logged since cap started, without the
+// time stamp, tag and source position in front of them.
+std::vector<std::string> loggedMessages(const LogCapture &cap)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(cap.text());
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string date, time, level, tag, where, message;
+        fields >> date >> time >> level >> tag >> where;
+        std::getline(fields, message);
+        out.push_back(level + message);
+    }
+    return out;
+}
+
+} // namespace
+
+// What a host sees of a document that does not parse: the result and every
+// line logged, jsoncpp's own words for a document nested too deep included.
+TEST_F(JsonPipeline, DocumentsThatDoNotParseLogTheSameLines)
+{
+    const std::string tooDeep = "ERROR CQELDataUnit::inputdata throw exception: Exceeded stackLimit in readValue().";
+    struct Case {
+        const char *id;
+        std::string text;
+        bool json; // DRAW_InputJsonData, else DRAW_SetTranslateString
+        std::vector<std::string> after; // the lines after the calls' own
+    };
+    const Case cases[] = {
+        {"malformed", "{\"VideoAnalyseRule\": [", true, {}},
+        {"cut at a zero byte", std::string("{\"Lanes\": [\0]}", 15), true, {}},
+        {"garbage", "\x01\xff not json", true, {}},
+        {"too deep", std::string(101, '['), true, {tooDeep}},
+        {"too deep after a member", "{\"ObjectList\": [], \"x\": " + std::string(120, '[') + "}", true, {tooDeep}},
+        {"override malformed", "{\"com.Enter\": ", false, {}},
+        {"override too deep", std::string(101, '['), false, {}},
+    };
+    for (const Case &c : cases) {
+        LogCapture cap;
+        std::vector<std::string> expected;
+        if (c.json) {
+            EXPECT_EQ(DRAW_InputJsonData(kPort, c.text.data(), int(c.text.size()), 7), -1) << c.id;
+            char line[160];
+            std::snprintf(line, sizeof line,
+                          "DEBUG CQELDataUnit inputdata. pBuffer:%p, nBufferLen:%d, nType:0, nFrameSeq:7",
+                          static_cast<const void *>(c.text.data()), int(c.text.size()));
+            expected = {"DEBUG DRAW_InputJsonData nPort:8108, nFrameSeq:7", line};
+        } else {
+            EXPECT_EQ(DRAW_SetTranslateString(c.text.c_str()), 0) << c.id;
+            expected = {"DEBUG DRAW_SetTranslateString"};
+        }
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(loggedMessages(cap), expected) << c.id;
+    }
 }
 
 TEST_F(JsonPipeline, RuleDocumentsThatParseButHoldNoRules)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -157,6 +158,39 @@ TEST_F(ReceiptInput, StoredUnderTheInputFrame)
     EXPECT_EQ(frames(), (std::vector<uint32_t>{100, 200}));
     AX_Guard hold(u->m_receiptLock);
     EXPECT_STREQ(u->m_posReceiptMap.at(200)->receipts[0].sTotalPrice, "9");
+}
+
+// A new frame keeps a block only when its document gives a receipt: the
+// first event read that has a code must be a sale, and so must every later one.
+TEST_F(ReceiptInput, NewFrameKeepsABlockOnlyForReceipts)
+{
+    std::string uncoded;
+    for (int i = 0; i < 64; ++i)
+        uncoded += R"({"Data":{}},)";
+    const std::string sale = R"({"Code":"POSExchange","Data":{"TotalPrice":"9"}})";
+    struct Case {
+        const char *id;
+        std::string events;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"one sale", sale, true},
+        {"an uncoded event first", R"({"Data":{}},)" + sale, true},
+        {"a longer sale code", R"({"Code":"POSExchangeRefund"})", true},
+        {"a shorter code", R"({"Code":"POSExchang"})", false},
+        {"another kind first", R"({"Code":"FaceDetection"},)" + sale, false},
+        {"another kind after", sale + R"(,{"Code":"FaceDetection"})", false},
+        {"no coded event", R"({"Data":{}})", false},
+        {"the sale beyond the 64 read", uncoded + sale, false},
+        {"no events", "", false},
+    };
+    int frame = 1000;
+    for (const Case &c : cases) {
+        ++frame;
+        input(R"({"Event":[)" + c.events + "]}", frame);
+        const std::vector<uint32_t> kept = frames();
+        EXPECT_EQ(std::find(kept.begin(), kept.end(), uint32_t(frame)) != kept.end(), c.kept) << c.id;
+    }
 }
 
 TEST_F(ReceiptInput, ReusedBlockIsRefilled)

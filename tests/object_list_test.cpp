@@ -191,6 +191,39 @@ TEST_F(ObjectList, TimeStamps)
     EXPECT_TRUE(allZero(&r.endTime, sizeof r.endTime));
 }
 
+// Each stamp of a document is converted from its own second, also when its
+// neighbours share theirs.
+TEST_F(ObjectList, StampsOfOneDocumentTakeTheirOwnSeconds)
+{
+    const int32_t utc[] = {32400, 32400, 28800 + 40 * 86400 + 59, 32400, 100};
+    const int n = int(sizeof utc / sizeof utc[0]);
+    std::string list;
+    for (int i = 0; i < n; ++i)
+        list += std::string(i ? "," : "") + "{\"ObjectID\": " + std::to_string(i + 1) +
+                ", \"CurrentTimeStamp\": {\"UTC\": " + std::to_string(utc[i]) +
+                "}, \"EndTimeStamp\": {\"UTC\": " + std::to_string(utc[n - 1 - i]) + "}}";
+    ASSERT_EQ(input("{\"ObjectList\": [" + list + "]}"), 0);
+    auto expectStamp = [](const QelTimeStamp &stamp, int32_t seconds, int id) {
+        QelTimeStamp want{};
+        const std::time_t t = seconds - 28800;
+        if (t >= 0) {
+            const std::tm local = *std::localtime(&t);
+            want.year = uint32_t(local.tm_year + 1900);
+            want.month = uint32_t(local.tm_mon + 1);
+            want.day = uint32_t(local.tm_mday);
+            want.hour = uint32_t(local.tm_hour);
+            want.minute = uint32_t(local.tm_min);
+            want.second = uint32_t(local.tm_sec);
+        }
+        EXPECT_EQ(std::memcmp(&stamp, &want, sizeof want), 0) << "object " << id << ", UTC " << seconds;
+    };
+    for (int i = 0; i < n; ++i) {
+        const QelObjectInfo r = record(i + 1);
+        expectStamp(r.currentTime, utc[i], i + 1);
+        expectStamp(r.endTime, utc[n - 1 - i], i + 1);
+    }
+}
+
 TEST_F(ObjectList, FlagsSequencesAndOffsets)
 {
     const struct {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -97,6 +98,41 @@ TEST(TrafficFlowStatParser, RuleCountsRegionsAndNames)
     EXPECT_EQ(a.rules[0].presetId, 7);
     EXPECT_EQ(a.rules[1].enable, 1) << "a non-empty text reads as true";
     EXPECT_EQ(a.rules[2].enableGiven, 0);
+}
+
+// Every section text reads exactly as the scan format reads it, the texts
+// cameras write and the odd ones beside them.
+TEST(TrafficFlowStatParser, TimeSectionsReadAsTheScanFormat)
+{
+    const char *const texts[] = {
+        "1 07:00:00-09:30:00", "0 00:00:00-23:59:59", "12 08:05:09-18:30:00", "007 23:59:59-00:00:01",
+        "123456789 01:02:03-04:05:06", "1234567890 01:02:03-04:05:06", "1 07:00:00-09:30:00 and more",
+        "1 07:00:00-09:30:0", "1 07:00:00-09:30", "1 7:00:00-09:30:00", "1  07:00:00-09:30:00",
+        "1\t07:00:00-09:30:00", " 1 07:00:00-09:30:00", "+1 07:00:00-09:30:00", "-1 07:00:00-09:30:00",
+        "1 07:00:00-09:3x:00", "1 07-00:00-09:30:00", "1 -7:00:00-09:30:00", "1 07:00:00 09:30:00", "x", "",
+    };
+    const int n = int(sizeof texts / sizeof texts[0]);
+    // Ten sections a day in the upper alarm; day d starts 10 d texts on, so
+    // the seven days read every text.
+    auto text = [&](int d, int j) { return texts[(d * QEL_FLOW_UPPER_SECTIONS + j) % n]; };
+    std::string days;
+    for (int d = 0; d < QEL_FLOW_ALARM_DAYS; ++d) {
+        days += d ? ",[" : "[";
+        for (int j = 0; j < QEL_FLOW_UPPER_SECTIONS; ++j)
+            days += std::string(j ? "," : "") + "\"" + text(d, j) + "\"";
+        days += "]";
+    }
+    const FlowStatRuleArray a = parseRules("{\"TrafficFlowStat\": {\"Config\": [{\"FlowUpperAlarm\": "
+                                           "{\"EventHandler\": {\"TimeSection\": [" + days + "]}}}]}}");
+    for (int d = 0; d < QEL_FLOW_ALARM_DAYS; ++d) {
+        for (int j = 0; j < QEL_FLOW_UPPER_SECTIONS; ++j) {
+            FlowStatTimeSection want = {};
+            std::sscanf(text(d, j), "%d %02d:%02d:%02d-%02d:%02d:%02d", &want.enabled, &want.beginHour,
+                        &want.beginMinute, &want.beginSecond, &want.endHour, &want.endMinute, &want.endSecond);
+            EXPECT_EQ(std::memcmp(&a.rules[0].upperAlarm.sections[d][j], &want, sizeof want), 0)
+                << "\"" << text(d, j) << "\"";
+        }
+    }
 }
 
 TEST(TrafficFlowStatParser, FlowAlarmsAndTimeSections)

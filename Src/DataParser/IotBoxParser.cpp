@@ -33,8 +33,11 @@ bool ParserEvents(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserEvents(root, unit);
+}
+
+bool ParserEvents(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &events = jsonMember(root, "Events");
     if (!events.isNull() && !events.isArray())
         return true;
@@ -99,7 +102,12 @@ bool ParserConveyorEvent(const char *text, ConveyorStatusInfo *status)
     if (!text || !status)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root) || !jsonHas(root, "Event"))
+    return parseJsonText(text, root) && ParserConveyorEvent(root, status);
+}
+
+bool ParserConveyorEvent(const Json::Value &root, ConveyorStatusInfo *status)
+{
+    if (!status || !jsonHas(root, "Event"))
         return false;
     const Json::Value &events = jsonMember(root, "Event");
     const Json::ArrayIndex count = events.size() < kMaxConveyorEvents ? events.size() : kMaxConveyorEvents;

@@ -44,6 +44,8 @@ constexpr uint32_t QEL_JSON_IOTBOX_FLAG = 0x400;
 // "Events": every "IotboxComm" event to ParserIotboxRealtimeData. False only
 // without a text; a document that does not parse gives true.
 bool ParserEvents(const char *text, CQELDataUnit *unit);
+// The same for a document already parsed: true.
+bool ParserEvents(const Json::Value &root, CQELDataUnit *unit);
 // One "IotboxComm" event: its readings handed to JsonDataCB (0x400). False
 // when the event has no "Data", its "RealtimeData" is not an array, or it
 // holds no reading (then nothing is handed on).
@@ -52,3 +54,5 @@ bool ParserIotboxRealtimeData(const Json::Value &event, CQELDataUnit *unit);
 // a document without "Event", or at the first event of another kind (the
 // values read before stay in status).
 bool ParserConveyorEvent(const char *text, ConveyorStatusInfo *status);
+// The same for a document already parsed.
+bool ParserConveyorEvent(const Json::Value &root, ConveyorStatusInfo *status);

@@ -15,15 +15,15 @@
 
 namespace {
 
-bool handleVideoAnalyseRule(const char *text, CQELDataUnit *unit) { return unit->parserRule(text); }
+bool handleVideoAnalyseRule(const Json::Value &root, CQELDataUnit *unit) { return unit->parserRule(root); }
 
 // The events decide the result; the receipt and rule-status inputs read the
 // same document after them.
-bool handleEvent(const char *text, CQELDataUnit *unit)
+bool handleEvent(const Json::Value &root, CQELDataUnit *unit)
 {
-    const bool applied = unit->applyEvents(text);
-    unit->inputPosData(text);
-    unit->inputRuleStatus(text);
+    const bool applied = unit->applyEvents(root);
+    unit->inputPosData(root);
+    unit->inputRuleStatus(root);
     return applied;
 }
 
@@ -86,8 +86,11 @@ bool getJsonDataType(const char *text, uint32_t *bits)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return false;
+    return parseJsonText(text, root) && getJsonDataType(root, bits);
+}
+
+bool getJsonDataType(const Json::Value &root, uint32_t *bits)
+{
     if (!root.isObject())
         return false;
     bool found = false;

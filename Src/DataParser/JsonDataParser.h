@@ -10,9 +10,13 @@
 #include <cstdint>
 
 class CQELDataUnit;
+namespace Json {
+class Value;
+}
 
-// Handles one member: the whole zero-terminated document and the unit.
-typedef bool (*JsonMemberHandlerFn)(const char *text, CQELDataUnit *unit);
+// Handles one member: the root of the whole document, parsed once for all
+// handlers, and the unit.
+typedef bool (*JsonMemberHandlerFn)(const Json::Value &root, CQELDataUnit *unit);
 
 struct JsonMemberHandler {
     uint32_t bit;
@@ -23,9 +27,11 @@ struct JsonMemberHandler {
 // The ten top-level members, in the order in which their handlers run.
 extern const JsonMemberHandler s_jsonMemberTable[10];
 
-// Parses text (up to its terminator) and ORs the bit of every member of the
-// table that the top-level object has into *bits (the caller zeroes it).
-// False for a null text, a text that does not parse, or no member found.
+// ORs the bit of every member of the table that the top-level object root
+// has into *bits (the caller zeroes it); false when none is found.
+bool getJsonDataType(const Json::Value &root, uint32_t *bits);
+// The same for text parsed up to its terminator; also false for a null text
+// or a text that does not parse.
 bool getJsonDataType(const char *text, uint32_t *bits);
 
 // Stores one block that a key parser built: runs the handler of the first of

@@ -361,7 +361,12 @@ bool ParserEvent(const char *text, QelEventList *list)
     if (!text || !list)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
+    return parseJsonText(text, root) && ParserEvent(root, list);
+}
+
+bool ParserEvent(const Json::Value &root, QelEventList *list)
+{
+    if (!list)
         return false;
     const Json::Value &events = jsonMember(root, "Event");
     if (!events.isArray() || events.empty())

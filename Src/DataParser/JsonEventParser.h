@@ -95,6 +95,8 @@ struct QelEventList {
 // array, no event filled, a crowd event of more than 64 regions or a failed
 // growth (logged). On false the caller discards the list.
 bool ParserEvent(const char *text, QelEventList *list);
+// The same for a document already parsed.
+bool ParserEvent(const Json::Value &root, QelEventList *list);
 
 // The candidate fields of object from value's "Candidates" (nothing when it
 // has none).

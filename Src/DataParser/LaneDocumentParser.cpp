@@ -41,8 +41,11 @@ bool ParserLanes(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserLanes(root, unit);
+}
+
+bool ParserLanes(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &lanes = jsonMember(root, "Lanes");
     if (jsonHas(root, "Lanes") && !lanes.isArray())
         return true;

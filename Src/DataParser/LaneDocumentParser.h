@@ -14,6 +14,8 @@ class CQELDataUnit;
 // that is not an array (then nothing is handed on). The rule and its block
 // are freed when the callback returns.
 bool ParserLanes(const char *text, CQELDataUnit *unit);
+// The same for a document already parsed.
+bool ParserLanes(const Json::Value &root, CQELDataUnit *unit);
 
 // Colour (0x00BBGGRR) and dotted flag of a line type: "Yellow", "BlueSolid",
 // "WhiteDotted"; anything else white and solid. Always true.

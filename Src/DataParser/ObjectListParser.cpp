@@ -28,16 +28,36 @@ void readPoint(const Json::Value &v, int16_t *x, int16_t *y)
 // std::localtime shares one result buffer across the process.
 std::mutex s_localTimeLock;
 
-void readTimeStamp(const Json::Value &v, QelTimeStamp *stamp)
+// The local calendar fields of the second converted last. The objects of one
+// frame mostly share their seconds, and the C library reads the time zone
+// afresh for every conversion; one document's stamps share one memo.
+struct LocalTimeMemo {
+    bool valid = false;
+    std::time_t when = 0;
+    std::tm fields = {};
+};
+
+const std::tm *localFields(std::time_t when, LocalTimeMemo &memo)
+{
+    if (!memo.valid || memo.when != when) {
+        std::lock_guard<std::mutex> hold(s_localTimeLock);
+        const std::tm *tm = std::localtime(&when);
+        memo.valid = tm != nullptr;
+        memo.when = when;
+        if (tm)
+            memo.fields = *tm;
+    }
+    return memo.valid ? &memo.fields : nullptr;
+}
+
+void readTimeStamp(const Json::Value &v, QelTimeStamp *stamp, LocalTimeMemo &memo)
 {
     const Json::Value &utc = jsonMember(v, "UTC");
     if (!utc.isNull()) {
         const int32_t t = static_cast<int32_t>(static_cast<uint32_t>(jsonAsIntOrZero(utc)) - uint32_t(kUtcShift));
         std::memset(stamp, 0, sizeof *stamp);
         if (t >= 0) {
-            const std::time_t when = t;
-            std::lock_guard<std::mutex> hold(s_localTimeLock);
-            if (const std::tm *tm = std::localtime(&when)) {
+            if (const std::tm *tm = localFields(t, memo)) {
                 stamp->year = static_cast<uint32_t>(tm->tm_year + 1900);
                 stamp->month = static_cast<uint32_t>(tm->tm_mon + 1);
                 stamp->day = static_cast<uint32_t>(tm->tm_mday);
@@ -73,7 +93,9 @@ bool ParserBoundingBox(const Json::Value &value, int32_t box[4])
     return true;
 }
 
-bool ParserObject(const Json::Value &e, QelObjectInfo *r)
+namespace {
+
+bool fillObject(const Json::Value &e, QelObjectInfo *r, LocalTimeMemo &memo)
 {
     if (!r)
         return false;
@@ -123,7 +145,7 @@ bool ParserObject(const Json::Value &e, QelObjectInfo *r)
     for (const auto &s : kStamps) {
         const Json::Value &v = jsonMember(e, s.key);
         if (!v.isNull())
-            readTimeStamp(v, &(r->*s.stamp));
+            readTimeStamp(v, &(r->*s.stamp), memo);
     }
 
     const Json::Value &original = jsonMember(e, "OriginalBoundingBox");
@@ -153,13 +175,24 @@ bool ParserObject(const Json::Value &e, QelObjectInfo *r)
     return true;
 }
 
+} // namespace
+
+bool ParserObject(const Json::Value &e, QelObjectInfo *r)
+{
+    LocalTimeMemo memo;
+    return fillObject(e, r, memo);
+}
+
 bool ParserObjectList(const char *text, CQELDataUnit *unit)
 {
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserObjectList(root, unit);
+}
+
+bool ParserObjectList(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &list = jsonMember(root, "ObjectList");
     const Json::ArrayIndex n = list.size();
     if (n == 0)
@@ -171,8 +204,9 @@ bool ParserObjectList(const char *text, CQELDataUnit *unit)
     QelObjectInfo *records = static_cast<QelObjectInfo *>(std::calloc(n, sizeof(QelObjectInfo)));
     if (!records)
         return false;
+    LocalTimeMemo memo;
     for (Json::ArrayIndex i = 0; i < n; ++i)
-        ParserObject(jsonElement(list, i), &records[i]);
+        fillObject(jsonElement(list, i), &records[i], memo);
     JsonDataCB(0x4, records, bytes, unit);
     std::free(records);
     return true;

@@ -15,6 +15,8 @@ struct QelObjectInfo;
 // not parse or an empty list (then nothing is handed on). The block is freed
 // when the callback returns.
 bool ParserObjectList(const char *text, CQELDataUnit *unit);
+// The same for a document already parsed.
+bool ParserObjectList(const Json::Value &root, CQELDataUnit *unit);
 
 // Fills *record (zeroed first) from one list element; absent or malformed
 // members leave their fields 0. False only for a null record.

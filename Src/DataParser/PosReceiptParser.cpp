@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
-const char kPosCode[] = "POSExchange";
-const size_t kPosCodeLen = sizeof kPosCode - 1;
+const std::string_view kPosCode = "POSExchange";
+
+// A sale's code begins with the 11 letters, whatever follows them.
+bool isSaleCode(std::string_view code) { return code.substr(0, kPosCode.size()) == kPosCode; }
 
 // Terminated fields keep one byte for the terminator.
 void copyTerminated(char (&field)[128], const Json::Value &v)
@@ -75,8 +78,11 @@ bool ParserPosExchange(const char *text, PosReceiptBlock &block)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return false;
+    return parseJsonText(text, root) && ParserPosExchange(root, block);
+}
+
+bool ParserPosExchange(const Json::Value &root, PosReceiptBlock &block)
+{
     if (!jsonHas(root, "Event"))
         return block.nReceiptNum != 0;
     const Json::Value &events = jsonMember(root, "Event");
@@ -88,7 +94,7 @@ bool ParserPosExchange(const char *text, PosReceiptBlock &block)
         // Counted receipts never pass 64: at most one per event read.
         PosReceipt &r = block.receipts[block.nReceiptNum];
         copyJsonText(r.sCode, sizeof r.sCode, jsonAsText(jsonMember(event, "Code")));
-        if (std::memcmp(r.sCode, kPosCode, kPosCodeLen) != 0)
+        if (!isSaleCode(std::string_view(r.sCode, sizeof r.sCode)))
             return false;
         if (jsonHas(event, "Action"))
             copyTerminated(r.sAction, jsonMember(event, "Action"));
@@ -101,4 +107,16 @@ bool ParserPosExchange(const char *text, PosReceiptBlock &block)
         ++block.nReceiptNum;
     }
     return block.nReceiptNum != 0;
+}
+
+bool ParserPosExchangeCanFill(const Json::Value &root)
+{
+    const Json::Value &events = jsonMember(root, "Event");
+    const Json::ArrayIndex n = std::min<Json::ArrayIndex>(events.size(), PosReceiptBlock::kMaxReceipts);
+    for (Json::ArrayIndex i = 0; i < n; ++i) {
+        const Json::Value &event = jsonElement(events, i);
+        if (jsonHas(event, "Code"))
+            return isSaleCode(jsonAsText(jsonMember(event, "Code")));
+    }
+    return false;
 }

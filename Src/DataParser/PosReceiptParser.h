@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace Json {
+class Value;
+}
+
 struct PosReceiptItem {
     char sName[128];
     char sPrice[128];
@@ -64,3 +68,9 @@ void resetPosReceiptBlock(PosReceiptBlock &block);
 // that does not parse, or an event of another kind (the receipts counted
 // before it stay in the block).
 bool ParserPosExchange(const char *text, PosReceiptBlock &block);
+// The same for a document already parsed.
+bool ParserPosExchange(const Json::Value &root, PosReceiptBlock &block);
+// Whether ParserPosExchange may fill a receipt from root: false when none of
+// the events it reads has a "Code" or the first that has one is no sale, so
+// that it would fail on a fresh block.
+bool ParserPosExchangeCanFill(const Json::Value &root);

@@ -83,8 +83,11 @@ bool ParserFloorIdentification(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserFloorIdentification(root, unit);
+}
+
+bool ParserFloorIdentification(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &list = jsonMember(root, "FloorIdentification");
     if (!list.isNull() && !list.isArray())
         return true;
@@ -103,8 +106,11 @@ bool ParserImageSummary(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return false;
+    return parseJsonText(text, root) && ParserImageSummary(root, unit);
+}
+
+bool ParserImageSummary(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &summary = jsonMember(root, "ImageSummary");
     if (summary.isNull())
         return false;
@@ -132,8 +138,11 @@ bool ParserSubTitles(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return false;
+    return parseJsonText(text, root) && ParserSubTitles(root, unit);
+}
+
+bool ParserSubTitles(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &list = jsonMember(root, "SubTitles");
     if (!list.isNull() && !list.isArray())
         return false;

@@ -7,8 +7,9 @@
 // that a document does not give are 0. Texts hold the first bytes of a UTF-8
 // text and have no terminator when they fill their field.
 //
-// The key parsers take the whole zero-terminated document, build their block
-// without throwing, hand it to JsonDataCB (flags 0x40, 0x80, 0x100) and free
+// The key parsers take the whole zero-terminated document (or the document
+// already parsed, the same without the parse), build their block without
+// throwing, hand it to JsonDataCB (flags 0x40, 0x80, 0x100) and free
 // it when the callback returns; they touch only their document and block.
 #pragma once
 
@@ -18,6 +19,9 @@
 #include <cstdint>
 
 class CQELDataUnit;
+namespace Json {
+class Value;
+}
 
 constexpr int QEL_MAX_FLOOR_BOXES = 512;
 constexpr int QEL_FLOOR_BOX_POINTS = 32;
@@ -87,8 +91,11 @@ static_assert(sizeof(SubTitleInfo) == 675, "SubTitleInfo layout");
 // text or no memory; true, with nothing handed on, for a text that does not
 // parse or a "FloorIdentification" that is not an array.
 bool ParserFloorIdentification(const char *text, CQELDataUnit *unit);
+bool ParserFloorIdentification(const Json::Value &root, CQELDataUnit *unit);
 // False for no text, a text that does not parse, no "ImageSummary" or no memory.
 bool ParserImageSummary(const char *text, CQELDataUnit *unit);
+bool ParserImageSummary(const Json::Value &root, CQELDataUnit *unit);
 // The first 16 lines, also none. False for no text, a text that does not
 // parse, a "SubTitles" that is not an array or no memory.
 bool ParserSubTitles(const char *text, CQELDataUnit *unit);
+bool ParserSubTitles(const Json::Value &root, CQELDataUnit *unit);

@@ -4,19 +4,48 @@
 #include "DataParser/JsonDataParser.h"
 #include "DataParser/JsonReadHelpers.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
 int limitOf(const Json::Value &v, int max) { return v.size() < Json::ArrayIndex(max) ? int(v.size()) : max; }
 
+// A section as cameras write it, "1 07:00:00-09:30:00": up to nine digits,
+// one space, then two digits for each time field. What the scan format reads
+// from such a text is plain; false for any other text.
+bool readPlainSection(std::string_view text, FlowStatTimeSection &s)
+{
+    static const char kTail[] = "dd:dd:dd-dd:dd:dd";
+    const size_t tail = sizeof kTail - 1;
+    size_t digits = 0;
+    while (digits < text.size() && digits < 10 && std::isdigit(static_cast<unsigned char>(text[digits])))
+        ++digits;
+    if (digits < 1 || digits > 9 || text.size() < digits + 1 + tail || text[digits] != ' ')
+        return false;
+    const std::string_view times = text.substr(digits + 1, tail);
+    for (size_t i = 0; i < tail; ++i)
+        if (kTail[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(times[i])) : times[i] != kTail[i])
+            return false;
+    int32_t enabled = 0;
+    for (size_t i = 0; i < digits; ++i)
+        enabled = enabled * 10 + (text[i] - '0');
+    auto two = [&times](size_t at) { return int32_t((times[at] - '0') * 10 + (times[at + 1] - '0')); };
+    s = {enabled, two(0), two(3), two(6), two(9), two(12), two(15)};
+    return true;
+}
+
 void readSection(const Json::Value &v, FlowStatTimeSection &s)
 {
     if (!v.isString())
+        return;
+    // The scan is the rule; the plain form spares it for the common text.
+    if (readPlainSection(jsonAsText(v), s))
         return;
     const std::string text(jsonAsText(v));
     std::sscanf(text.c_str(), "%d %02d:%02d:%02d-%02d:%02d:%02d", &s.enabled, &s.beginHour, &s.beginMinute,
@@ -62,8 +91,11 @@ bool ParserTrafficFlowStat(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserTrafficFlowStat(root, unit);
+}
+
+bool ParserTrafficFlowStat(const Json::Value &root, CQELDataUnit *unit)
+{
     FlowStatRuleArray *block = static_cast<FlowStatRuleArray *>(std::calloc(1, sizeof(FlowStatRuleArray)));
     if (!block)
         return false;
@@ -120,8 +152,11 @@ bool ParserTrafficFlowStatInfo(const char *text, CQELDataUnit *unit)
     if (!text)
         return false;
     Json::Value root;
-    if (!parseJsonText(text, root))
-        return true;
+    return !parseJsonText(text, root) || ParserTrafficFlowStatInfo(root, unit);
+}
+
+bool ParserTrafficFlowStatInfo(const Json::Value &root, CQELDataUnit *unit)
+{
     const Json::Value &list = jsonMember(root, "TrafficFlowStatInfo");
     if (!list.isNull() && !list.isArray())
         return true;

@@ -3,8 +3,9 @@
 // unit) and the latest counts per traffic lane (shown by the flow-statistics
 // panel, CFlowStatInfo).
 //
-// The key parsers parse the whole document text themselves, build their
-// records zeroed in one block allocated without throwing, hand it to
+// The key parsers read the whole document, from its text or as parsed
+// already (the pipeline parses once for all members), build their records
+// zeroed in one block allocated without throwing, hand it to
 // JsonDataCB and free it when the callback returns. They run on the caller's
 // thread and touch only their document and their blocks.
 #pragma once
@@ -122,6 +123,8 @@ static_assert(sizeof(LaneFlowInfo) == 172, "LaneFlowInfo layout");
 // True also when the text does not parse (nothing handed on); false when
 // the block cannot be allocated or the text is null.
 bool ParserTrafficFlowStat(const char *text, CQELDataUnit *unit);
+// The same for a document already parsed.
+bool ParserTrafficFlowStat(const Json::Value &root, CQELDataUnit *unit);
 // Fills a zeroed array from the "TrafficFlowStat" member; nothing when array is null.
 void ParserFlowStatConfig(const Json::Value &value, FlowStatRuleArray *array);
 // One element of "Config".
@@ -132,5 +135,7 @@ void ParserFlowStatRule(const Json::Value &value, FlowStatRuleInfo *rule);
 // or a list whose byte length does not fit 32 bits; true otherwise (nothing
 // handed on when the text does not parse or the member is not an array).
 bool ParserTrafficFlowStatInfo(const char *text, CQELDataUnit *unit);
+// The same for a document already parsed.
+bool ParserTrafficFlowStatInfo(const Json::Value &root, CQELDataUnit *unit);
 // Fills one zeroed record (its valid field is the caller's); false only for a null record.
 bool ParserLaneFlowInfo(const Json::Value &value, LaneFlowInfo *record);

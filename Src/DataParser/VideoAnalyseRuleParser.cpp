@@ -435,7 +435,12 @@ int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
         LOG_ERROR("rule json parse failed!\n");
         return -1;
     }
+    return ParserVideoAnalyseRule(root, list);
+}
 
+int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
+{
+    list->count = 0;
     std::unique_ptr<QEL_MODULE_INFO_ARRAY, FreeDeleter> modules;
     const Json::Value &moduleMember = jsonMember(root, "VideoAnalyseModule");
     if (!moduleMember.isNull()) {

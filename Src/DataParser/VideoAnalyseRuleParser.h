@@ -38,6 +38,8 @@ struct QelRuleList {
 // (also when no rule was usable). list->count tells how many records were
 // filled.
 int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list);
+// The same for a document already parsed: 0 or 1.
+int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list);
 
 // Name 0, the enable flag, the rule type and id 0 of one rule; false when it
 // lacks "Name", "Enable" or "Type".
