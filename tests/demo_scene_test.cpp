@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace {
 
 using demo::Backend;
@@ -48,6 +51,33 @@ struct DemoScene : ::testing::Test {
         DRAW_SetLanguageEnvi(0);
     }
 };
+
+// Every bundled scene plays on both back ends without an error: no unknown
+// command, no DRAW_ call failing where the scene does not expect it, ink on
+// every frame not marked blank, and a description for the index page.
+TEST_F(DemoScene, EverySampleScenePlays)
+{
+    std::vector<std::string> scenes;
+    for (const auto &entry : std::filesystem::directory_iterator(kSamples))
+        if (entry.path().extension() == ".scene")
+            scenes.push_back(entry.path().string());
+    std::sort(scenes.begin(), scenes.end());
+    ASSERT_FALSE(scenes.empty());
+    for (const std::string &scene : scenes) {
+        SCOPED_TRACE(scene);
+        demo::ScenePlayer player;
+        EXPECT_TRUE(player.playFile(scene)) << player.error();
+        ASSERT_FALSE(player.frames().empty());
+        bool gdi = false, lumacore = false;
+        for (const auto &f : player.frames()) {
+            EXPECT_FALSE(f.about.empty()) << f.name;
+            (f.backend == Backend::Gdi ? gdi : lumacore) = true;
+        }
+        EXPECT_TRUE(gdi && lumacore) << "a scene shows both back ends";
+        DRAW_SetStringEncodeType(0);
+        DRAW_SetLanguageEnvi(0);
+    }
+}
 
 TEST_F(DemoScene, RulesInkWhereTheyRunOnBothBackEnds)
 {
