@@ -2,6 +2,8 @@
 
 #include "SceneText.h"
 
+#include <iconv.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -63,6 +65,28 @@ size_t flatElement(const StructLayout &layout)
     return covered == layout.size ? layout.fields[0].elemSize : 0;
 }
 
+// "gbk:TEXT" is the text in the ANSI code page of the hosts (GBK), as a
+// host hands plates and names in that encoding; other texts stay UTF-8.
+bool hostText(const std::string &value, std::string &out)
+{
+    const std::string prefix = "gbk:";
+    if (value.compare(0, prefix.size(), prefix) != 0) {
+        out = value;
+        return true;
+    }
+    iconv_t cd = iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    std::string in = value.substr(prefix.size());
+    out.assign(in.size() * 2 + 4, '\0');
+    char *src = in.data(), *dst = out.data();
+    size_t left = in.size(), room = out.size();
+    const bool ok = iconv(cd, &src, &left, &dst, &room) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    out.resize(out.size() - room);
+    return ok;
+}
+
 } // namespace
 
 const std::vector<uint8_t> *RecordFile::buffer(const std::string &name) const
@@ -119,9 +143,15 @@ bool RecordFile::setField(std::vector<uint8_t> &buf, size_t base, const StructLa
     }
     uint8_t *at = buf.data() + offset;
     switch (f->kind) {
-    case FieldKind::Text:
-        std::memcpy(at, rest.data(), rest.size() < room ? rest.size() : room);
+    case FieldKind::Text: {
+        std::string text;
+        if (!hostText(rest, text)) {
+            error = path + ": not convertible to GBK";
+            return false;
+        }
+        std::memcpy(at, text.data(), text.size() < room ? text.size() : room);
         return true;
+    }
     case FieldKind::Pointer: {
         if (values.size() != 1 || values[0] != "null") {
             if (!values.empty() && values[0][0] == '@' && values.size() == 1) {
