@@ -157,7 +157,10 @@ bool RecordFile::setField(std::vector<uint8_t> &buf, size_t base, const StructLa
             if (!values.empty() && values[0][0] == '@' && values.size() == 1) {
                 m_patches.push_back({bufferName, offset, values[0].substr(1)});
             } else {
-                m_texts.push_back(rest);
+                // "path:FILE" names a file beside the records file.
+                const std::string prefix = "path:";
+                m_texts.push_back(rest.compare(0, prefix.size(), prefix) == 0 ? m_dir + "/" + rest.substr(prefix.size())
+                                                                             : rest);
                 const char *p = m_texts.back().c_str();
                 std::memcpy(at, &p, sizeof p);
             }
@@ -207,6 +210,7 @@ bool RecordFile::load(const std::string &path, std::string &error)
         error = path + ": cannot be read";
         return false;
     }
+    m_dir = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
     const std::vector<std::string> lines = splitLines(text);
     const StructLayout *layout = nullptr; // open record
     const ValueType *values = nullptr;    // open value list

@@ -58,6 +58,7 @@ private:
                   const std::vector<std::string> &values, const std::string &rest, const std::string &bufferName,
                   std::string &error);
 
+    std::string m_dir; // of the file, for "path:" texts
     std::map<std::string, std::vector<uint8_t>> m_buffers;
     std::deque<std::string> m_texts; // what text pointers point at
     std::vector<Patch> m_patches;
