@@ -137,6 +137,10 @@ bool ScenePlayer::playOnce(const std::vector<std::string> &lines, Backend backen
     m_hasBackgroundRect = false;
     m_about.clear();
     m_lastDrawPort = -1;
+    // Language and text encoding are process-wide: each play starts from
+    // the defaults, whatever the play before left.
+    DRAW_SetLanguageEnvi(0);
+    DRAW_SetStringEncodeType(0);
     bool ok = true;
     for (size_t i = 0; i < lines.size() && ok; ++i) {
         m_lineNo = static_cast<int>(i + 1);
