@@ -20,11 +20,11 @@ struct ValueType {
 const ValueType kValueTypes[] = {{"u8", 1, false},  {"i8", 1, false},  {"u16", 2, false}, {"i16", 2, false},
                                  {"u32", 4, false}, {"i32", 4, false}, {"f32", 4, true}};
 
-// "#RRGGBB" is a COLORREF, anything else a number.
+// "rgb:RRGGBB" is a COLORREF, anything else a number.
 bool toValue(const std::string &s, long long &out)
 {
     COLORREF c = 0;
-    if (s.size() == 7 && s[0] == '#' && toColour(s.substr(1), c)) {
+    if (s.size() == 10 && s.compare(0, 4, "rgb:") == 0 && toColour(s.substr(4), c)) {
         out = c;
         return true;
     }
