@@ -306,6 +306,7 @@ struct Call {
     const std::vector<std::string> &w;
     const std::string &line;
     Backend backend;
+    int port;
     std::vector<long> n; // the words after the command, when all are numbers
     bool numeric;
     bool wants(size_t count) const { return numeric && n.size() == count; }
@@ -322,7 +323,90 @@ RECT toRect(const std::vector<long> &n, size_t from)
             static_cast<LONG>(n[from + 3])};
 }
 
+// "L T R B" sets a region, "off" clears it.
+bool regionSetting(const Call &c, void (*set)(int, const RECT *, bool))
+{
+    const bool on = c.wants(4);
+    if (!on && !(c.w.size() == 2 && c.w[1] == "off"))
+        return false;
+    const RECT rc = on ? toRect(c.n, 0) : RECT{0, 0, 0, 0};
+    set(c.port, on ? &rc : nullptr, on);
+    return true;
+}
+
 } // namespace
+
+// Calls that take one buffer of a records file: "NAME [TYPE] FILE:BUFFER
+// [FRAME]". Each gets a copy of the buffer (the alarm call writes into it).
+struct BufferCall {
+    const char *name;
+    const char *call;
+    bool typed;   // a type or code word before the buffer
+    int frame;    // 0 none, 1 optional, 2 required
+    int (*run)(int port, int type, std::vector<uint8_t> &buf, int frame);
+};
+
+namespace {
+
+int length(const std::vector<uint8_t> &buf) { return static_cast<int>(buf.size()); }
+const BufferCall kBufferCalls[] = {
+    {"input", "DRAW_InputQELData", true, 1,
+     [](int port, int type, std::vector<uint8_t> &b, int frame) {
+         return DRAW_InputQELData(port, type, b.data(), length(b), frame);
+     }},
+    {"ex2", "DRAW_InputTrackDataEx2", true, 1,
+     [](int port, int type, std::vector<uint8_t> &b, int frame) {
+         return DRAW_InputTrackDataEx2(port, type, b.data(), length(b), frame);
+     }},
+    {"movecheck", "DRAW_InputMoveCheckData", false, 2,
+     [](int port, int, std::vector<uint8_t> &b, int frame) {
+         return DRAW_InputMoveCheckData(port, 0, b.data(), length(b), frame);
+     }},
+    {"alarmex", "DRAW_InputAlarmDataEx", false, 0,
+     [](int port, int, std::vector<uint8_t> &b, int) { return DRAW_InputAlarmDataEx(port, 0, b.data(), length(b)); }},
+    {"eventinfo", "DRAW_InputEventInfo", false, 0,
+     [](int port, int, std::vector<uint8_t> &b, int) { return DRAW_InputEventInfo(port, 0, b.data(), length(b)); }},
+    {"texts", "DRAW_InputTextData", false, 0,
+     [](int port, int, std::vector<uint8_t> &b, int) {
+         return DRAW_InputTextData(port, reinterpret_cast<const TextDataItem *>(b.data()),
+                                   static_cast<int>(b.size() / sizeof(TextDataItem)));
+     }},
+    {"keyvalue", "DRAW_SetKeyValue", true, 0,
+     [](int port, int key, std::vector<uint8_t> &b, int) { return DRAW_SetKeyValue(port, key, b.data(), length(b)); }},
+};
+
+} // namespace
+
+bool ScenePlayer::inputRules(const std::string &file, bool compact)
+{
+    std::vector<HostRule> rules;
+    RuleArray array;
+    std::string error;
+    if (!loadRules(file, rules))
+        return false;
+    if (!array.build(rules, compact, error))
+        return fail(error);
+    return compact ? check("DRAW_InputRuleDataEx", DRAW_InputRuleDataEx(m_port, 0, array.header(), array.headerSize()))
+                   : check("DRAW_InputRuleData", DRAW_InputRuleData(m_port, 0, array.header(), array.headerSize()));
+}
+
+bool ScenePlayer::bufferCall(const BufferCall &call, const std::vector<std::string> &w)
+{
+    const size_t at = call.typed ? 2 : 1; // the FILE:BUFFER word
+    long type = 0, frame = 0;
+    const bool sized = w.size() == at + 1 + (call.frame == 2) || (call.frame == 1 && w.size() == at + 2);
+    if (!sized || (call.typed && !toInt(w[1], type)) || (w.size() > at + 1 && !toInt(w[at + 1], frame))) {
+        std::string usage = std::string(call.name) + (call.typed ? " TYPE" : "") + " FILE:BUFFER";
+        usage += call.frame == 2 ? " FRAME" : call.frame == 1 ? " [FRAME]" : "";
+        return fail("expected: " + usage);
+    }
+    RecordFile file;
+    const std::vector<uint8_t> *buf = nullptr;
+    if (!loadBuffer(w[at], file, buf))
+        return false;
+    std::vector<uint8_t> copy = *buf;
+    return check(call.call, call.run(m_port, static_cast<int>(type), copy, static_cast<int>(frame)));
+}
 
 bool ScenePlayer::loadBuffer(const std::string &ref, RecordFile &file, const std::vector<uint8_t> *&buf)
 {
@@ -353,7 +437,7 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
         return ok;
     }
 
-    Call c{w, line, backend, {}, false};
+    Call c{w, line, backend, m_port, {}, false};
     c.numeric = ints(w, 1, c.n);
     using Handler = bool (*)(ScenePlayer &, const Call &);
     struct Command {
@@ -422,20 +506,6 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
              open.erase(std::remove(open.begin(), open.end(), port), open.end());
              return p.check("DRAW_Close", DRAW_Close(port));
          }},
-        {"encoding", "encoding N",
-         HANDLER {
-             if (!c.wants(1))
-                 return false;
-             DRAW_SetStringEncodeType(c.i(0));
-             return true;
-         }},
-        {"language", "language N",
-         HANDLER {
-             if (!c.wants(1))
-                 return false;
-             DRAW_SetLanguageEnvi(c.i(0));
-             return true;
-         }},
         {"translate", "translate FILE",
          HANDLER {
              std::string text;
@@ -446,33 +516,8 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
              // 1: the document was read (0 when it is not JSON).
              return p.check("DRAW_SetTranslateString", DRAW_SetTranslateString(text.c_str()) - 1);
          }},
-        {"rules", "rules FILE",
-         HANDLER {
-             std::vector<HostRule> rules;
-             RuleArray array;
-             std::string error;
-             if (c.w.size() != 2)
-                 return false;
-             if (!p.loadRules(c.w[1], rules))
-                 return false;
-             if (!array.build(rules, false, error))
-                 return p.fail(error);
-             return p.check("DRAW_InputRuleData", DRAW_InputRuleData(p.m_port, 0, array.header(), array.headerSize()));
-         }},
-        {"rulesex", "rulesex FILE",
-         HANDLER {
-             std::vector<HostRule> rules;
-             RuleArray array;
-             std::string error;
-             if (c.w.size() != 2)
-                 return false;
-             if (!p.loadRules(c.w[1], rules))
-                 return false;
-             if (!array.build(rules, true, error))
-                 return p.fail(error);
-             return p.check("DRAW_InputRuleDataEx",
-                            DRAW_InputRuleDataEx(p.m_port, 0, array.header(), array.headerSize()));
-         }},
+        {"rules", "rules FILE", HANDLER { return c.w.size() == 2 && p.inputRules(c.w[1], false); }},
+        {"rulesex", "rulesex FILE", HANDLER { return c.w.size() == 2 && p.inputRules(c.w[1], true); }},
         {"json", "json FILE [FRAME]",
          HANDLER {
              std::string text;
@@ -514,77 +559,6 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
              return p.check("DRAW_InputAlarmData",
                             DRAW_InputAlarmData(p.m_port, 0, buf.data(), static_cast<int>(buf.size())));
          }},
-        // Binary records of a records file, by input call.
-        {"input", "input CODE FILE:BUFFER [FRAME]",
-         HANDLER {
-             RecordFile file;
-             const std::vector<uint8_t> *buf = nullptr;
-             long code = 0, frame = 0;
-             if (c.w.size() < 3 || c.w.size() > 4 || !toInt(c.w[1], code) || !c.optional(3, frame))
-                 return false;
-             if (!p.loadBuffer(c.w[2], file, buf))
-                 return false;
-             return p.check("DRAW_InputQELData", DRAW_InputQELData(p.m_port, static_cast<int>(code), buf->data(),
-                                                                   bufferSize(buf), static_cast<int>(frame)));
-         }},
-        {"ex2", "ex2 TYPE FILE:BUFFER [FRAME]",
-         HANDLER {
-             RecordFile file;
-             const std::vector<uint8_t> *buf = nullptr;
-             long type = 0, frame = 0;
-             if (c.w.size() < 3 || c.w.size() > 4 || !toInt(c.w[1], type) || !c.optional(3, frame))
-                 return false;
-             if (!p.loadBuffer(c.w[2], file, buf))
-                 return false;
-             return p.check("DRAW_InputTrackDataEx2",
-                            DRAW_InputTrackDataEx2(p.m_port, static_cast<int>(type), buf->data(), bufferSize(buf),
-                                                   static_cast<int>(frame)));
-         }},
-        {"movecheck", "movecheck FILE:BUFFER FRAME",
-         HANDLER {
-             RecordFile file;
-             const std::vector<uint8_t> *buf = nullptr;
-             long frame = 0;
-             if (c.w.size() != 3 || !toInt(c.w[2], frame))
-                 return false;
-             if (!p.loadBuffer(c.w[1], file, buf))
-                 return false;
-             return p.check("DRAW_InputMoveCheckData", DRAW_InputMoveCheckData(p.m_port, 0, buf->data(), bufferSize(buf),
-                                                                               static_cast<int>(frame)));
-         }},
-        {"alarmex", "alarmex FILE:BUFFER",
-         HANDLER {
-             RecordFile file;
-             const std::vector<uint8_t> *buf = nullptr;
-             if (c.w.size() != 2)
-                 return false;
-             if (!p.loadBuffer(c.w[1], file, buf))
-                 return false;
-             std::vector<uint8_t> copy = *buf; // the call writes into it
-             return p.check("DRAW_InputAlarmDataEx", DRAW_InputAlarmDataEx(p.m_port, 0, copy.data(), bufferSize(&copy)));
-         }},
-        {"eventinfo", "eventinfo FILE:BUFFER",
-         HANDLER {
-             RecordFile file;
-             const std::vector<uint8_t> *buf = nullptr;
-             if (c.w.size() != 2)
-                 return false;
-             if (!p.loadBuffer(c.w[1], file, buf))
-                 return false;
-             return p.check("DRAW_InputEventInfo", DRAW_InputEventInfo(p.m_port, 0, buf->data(), bufferSize(buf)));
-         }},
-        {"texts", "texts FILE:BUFFER",
-         HANDLER {
-             RecordFile file;
-             const std::vector<uint8_t> *buf = nullptr;
-             if (c.w.size() != 2)
-                 return false;
-             if (!p.loadBuffer(c.w[1], file, buf))
-                 return false;
-             return p.check("DRAW_InputTextData",
-                            DRAW_InputTextData(p.m_port, reinterpret_cast<const TextDataItem *>(buf->data()),
-                                               static_cast<int>(buf->size() / sizeof(TextDataItem))));
-         }},
         {"jpeg", "jpeg FILE",
          HANDLER {
              std::string data;
@@ -607,18 +581,6 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
              return p.check("DRAW_QELGeneralConfig",
                             DRAW_QELGeneralConfig(p.m_port, static_cast<int>(type), buf->data(),
                                                   c.w.size() == 4 ? static_cast<int>(length) : bufferSize(buf)));
-         }},
-        {"keyvalue", "keyvalue KEY FILE:BUFFER",
-         HANDLER {
-             RecordFile file;
-             const std::vector<uint8_t> *buf = nullptr;
-             long key = 0;
-             if (c.w.size() != 3 || !toInt(c.w[1], key))
-                 return false;
-             if (!p.loadBuffer(c.w[2], file, buf))
-                 return false;
-             return p.check("DRAW_SetKeyValue",
-                            DRAW_SetKeyValue(p.m_port, static_cast<int>(key), buf->data(), bufferSize(buf)));
          }},
         // Settings.
         {"life", "life TYPE COUNT",
@@ -687,23 +649,9 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
              return true;
          }},
         {"displayregion", "displayregion L T R B | displayregion off",
-         HANDLER {
-             const bool on = c.wants(4);
-             if (!on && !(c.w.size() == 2 && c.w[1] == "off"))
-                 return false;
-             RECT rc = on ? toRect(c.n, 0) : RECT{0, 0, 0, 0};
-             DRAW_SetQELDisplayRegion(p.m_port, on ? &rc : nullptr, on);
-             return true;
-         }},
+         HANDLER { return regionSetting(c, DRAW_SetQELDisplayRegion); }},
         {"enlargeregion", "enlargeregion L T R B | enlargeregion off",
-         HANDLER {
-             const bool on = c.wants(4);
-             if (!on && !(c.w.size() == 2 && c.w[1] == "off"))
-                 return false;
-             RECT rc = on ? toRect(c.n, 0) : RECT{0, 0, 0, 0};
-             DRAW_SetQELEnlargeRegion(p.m_port, on ? &rc : nullptr, on);
-             return true;
-         }},
+         HANDLER { return regionSetting(c, DRAW_SetQELEnlargeRegion); }},
         {"viewproportion", "viewproportion W H",
          HANDLER {
              if (!c.wants(2))
@@ -837,13 +785,16 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
          }},
     };
 #undef HANDLER
-    // Calls of one word or one flag: the same shape, so a table of them.
+    // Calls of one word or one number: the same shape, so a table of them
+    // (the first two are process-wide).
     struct Plain {
         const char *name;
         int args;
         void (*run)(int port, int a);
     };
     static const Plain kPlain[] = {
+        {"encoding", 1, [](int, int a) { DRAW_SetStringEncodeType(a); }},
+        {"language", 1, [](int, int a) { DRAW_SetLanguageEnvi(a); }},
         {"idle", 0, [](int port, int) { DRAW_Idle(port); }},
         {"clean", 0, [](int port, int) { DRAW_Clean(port); }},
         {"pause", 1, [](int port, int a) { DRAW_Pause(port, a != 0); }},
@@ -857,6 +808,9 @@ bool ScenePlayer::command(const std::vector<std::string> &w, const std::string &
         {"stopdraw", 1, [](int port, int a) { DRAW_StopDrawTrackQel(port, a != 0); }},
         {"clearconfig", 1, [](int port, int a) { DRAW_ClearQELConfigData(port, a); }},
     };
+    for (const BufferCall &call : kBufferCalls)
+        if (w[0] == call.name)
+            return bufferCall(call, w);
     for (const Plain &cmd : kPlain)
         if (w[0] == cmd.name) {
             if (!c.wants(static_cast<size_t>(cmd.args)))

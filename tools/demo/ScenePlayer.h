@@ -17,6 +17,7 @@
 namespace demo {
 
 struct HostRule;
+struct BufferCall;
 class RecordFile;
 
 // One drawn frame.
@@ -57,6 +58,8 @@ private:
     // The buffer a FILE:BUFFER word names in a records file, which stays
     // loaded in `file` while a call reads it.
     bool loadBuffer(const std::string &ref, RecordFile &file, const std::vector<uint8_t> *&buf);
+    bool inputRules(const std::string &file, bool compact);
+    bool bufferCall(const BufferCall &call, const std::vector<std::string> &words);
     bool loadRules(const std::string &file, std::vector<HostRule> &rules);
     bool drawFrame(Backend backend, uint32_t frame, const std::string &name, bool blank);
     bool snapshot(const std::string &name);
