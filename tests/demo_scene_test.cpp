@@ -179,13 +179,17 @@ TEST_F(DemoScene, AlarmLookBlinksInTheAlarmColour)
     }
 }
 
-// A records file written to a temporary path and loaded.
+// A records file written to a temporary path of its own (tests run in
+// parallel processes) and loaded.
 struct RecordsText {
     demo::RecordFile file;
     std::string error;
     bool load(const std::string &text)
     {
-        const std::string path = ::testing::TempDir() + "/demo_records.rec";
+        static int count = 0;
+        const std::string path = ::testing::TempDir() + "/demo_records_" +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                                 std::to_string(++count) + ".rec";
         std::ofstream(path) << text;
         return file.load(path, error);
     }
