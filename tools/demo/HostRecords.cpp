@@ -1,5 +1,6 @@
 #include "HostRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace demo {
@@ -108,18 +109,16 @@ bool RuleArray::build(const std::vector<HostRule> &rules, bool compact, std::str
 
 std::vector<uint8_t> buildAlarmBuffer(const std::vector<HostAlarm> &alarms)
 {
-    // Count, then 64 records of 984 bytes: rule name at 128, event type at
-    // 256, status at 976.
-    constexpr size_t kRecord = 984;
-    std::vector<uint8_t> buf(kAlarmBufferSize, 0);
-    const uint32_t count = static_cast<uint32_t>(alarms.size() < 64 ? alarms.size() : 64);
-    std::memcpy(buf.data(), &count, 4);
+    std::vector<uint8_t> buf(sizeof(QelAlarmInfoArray), 0);
+    auto *array = reinterpret_cast<QelAlarmInfoArray *>(buf.data());
+    const size_t count = alarms.size() < 64 ? alarms.size() : 64;
+    array->nAlarmNum = static_cast<int32_t>(count);
     for (size_t i = 0; i < count; ++i) {
-        uint8_t *rec = buf.data() + 4 + i * kRecord;
+        QelAlarmInfo &rec = array->alarms[i];
         const std::string &name = alarms[i].ruleName;
-        std::memcpy(rec + 128, name.data(), name.size() < 127 ? name.size() : 127);
-        std::memcpy(rec + 256, &alarms[i].eventType, 4);
-        std::memcpy(rec + 976, &alarms[i].status, 4);
+        std::memcpy(rec.sRuleName, name.data(), std::min(name.size(), sizeof rec.sRuleName - 1));
+        rec.nEventType = alarms[i].eventType;
+        rec.nStatus = alarms[i].status;
     }
     return buf;
 }

@@ -49,14 +49,13 @@ private:
     QelWebRuleArray m_header = {};
 };
 
-// The buffer of DRAW_InputAlarmData: up to 64 records of rule name, event
-// type and status.
+// The buffer of DRAW_InputAlarmData (a QelAlarmInfoArray): up to 64 records
+// of rule name, event type and status.
 struct HostAlarm {
     std::string ruleName;
     uint32_t eventType = 0;
     uint32_t status = 1;
 };
-constexpr size_t kAlarmBufferSize = 62980;
 std::vector<uint8_t> buildAlarmBuffer(const std::vector<HostAlarm> &alarms);
 
 } // namespace demo

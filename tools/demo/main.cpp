@@ -1,6 +1,8 @@
 // Demo host: plays the scene scripts of a folder (or one script) as a video
-// player would drive the drawing library, and writes every drawn frame as a
-// PNG. Usage: tessaline-demo SAMPLES_DIR_OR_SCENE OUT_DIR
+// player would drive the drawing library, writes every drawn frame as a PNG
+// and a page, index.html, that shows them all. Usage: tessaline-demo
+// SAMPLES_DIR_OR_SCENE OUT_DIR
+#include "IndexPage.h"
 #include "ScenePlayer.h"
 #include "Tessaline.h"
 
@@ -42,7 +44,7 @@ int main(int argc, char **argv)
 
     DRAW_Startup();
     int failed = 0;
-    size_t pictures = 0;
+    std::vector<demo::DrawnFrame> frames;
     for (const std::string &scene : scenes) {
         demo::ScenePlayer player(out.string());
         player.setVerbose(true);
@@ -50,10 +52,14 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "error: %s\n", player.error().c_str());
             ++failed;
         }
-        pictures += player.frames().size();
+        frames.insert(frames.end(), player.frames().begin(), player.frames().end());
     }
     DRAW_Cleanup();
-    std::printf("%zu scene(s), %zu picture(s) in %s%s\n", scenes.size(), pictures, out.c_str(),
+    if (!demo::writeIndexPage(out.string(), frames)) {
+        std::fprintf(stderr, "%s/index.html: cannot be written\n", out.c_str());
+        ++failed;
+    }
+    std::printf("%zu scene(s), %zu picture(s) and index.html in %s%s\n", scenes.size(), frames.size(), out.c_str(),
                 failed ? ", with errors" : "");
     return failed ? 1 : 0;
 }
