@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,9 +17,12 @@ enum Level { kTrace, kDebug, kInfo, kWarn, kError, kFatal, kHidden };
 const char *const kLevelNames[] = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "HIDDEN"};
 const size_t kCaptureLimit = 4u << 20;
 
+// g_lock guards the map and everything in a TagState except its level,
+// which is atomic so that a call below it is refused without the lock. The
+// map never erases, so a TagState stays where it is for the process's life.
 struct TagState {
     std::string prefix;
-    int32_t level = 0;
+    std::atomic<int32_t> level{0};
     long long sizeLimit = 0;
     std::string fileName;
     FILE *file = nullptr;
@@ -72,10 +76,36 @@ FILE *fileFor(TagState &st, const tm &now)
     return st.file;
 }
 
+// The state of a tag that has one, without taking g_lock: each thread
+// remembers the last tag it asked for (by pointer and text, since a caller
+// may reuse its buffer). Null when the tag has no state yet.
+const TagState *knownTag(const char *tag)
+{
+    struct Last {
+        const char *pointer = nullptr;
+        std::string text;
+        const TagState *state = nullptr;
+    };
+    thread_local Last last;
+    const char *name = tag ? tag : "";
+    if (last.state && last.pointer == name && last.text == name)
+        return last.state;
+    std::lock_guard<std::mutex> hold(g_lock);
+    auto it = g_tags.find(name);
+    if (it == g_tags.end())
+        return nullptr;
+    last = {name, name, &it->second};
+    return last.state;
+}
+
 int emit(Level level, const char *tag, const char *file, int32_t line, const char *format, va_list args)
 {
     if (!format)
         return -1;
+    // A line below the tag's level costs this comparison, not a formatting.
+    const TagState *known = knownTag(tag);
+    if (known && level < known->level.load(std::memory_order_relaxed))
+        return 0;
     char message[4096];
     vsnprintf(message, sizeof message, format, args);
 
