@@ -55,6 +55,7 @@ void LC_DrawImage(LcHandle h, const void *image, int reserved, const RECT *targe
     if (!validImageDesc(desc))
         return;
     rec.accept();
+    rec.imagePixels(desc);
     if (t.right == t.left || t.bottom == t.top)
         return;
     cairo_surface_t *img = imageFromDesc(desc);
@@ -82,11 +83,11 @@ int LC_CreateTexture(LcHandle h, int width, int height, int reserved, int format
     } else if (width < 1 || height < 1 || width > LC_MAX_SIDE || height > LC_MAX_SIDE) {
         result = LC_ERR_ARGUMENT;
     } else {
-        std::shared_ptr<Texture> tex = createTexture(*s, width, height);
+        std::shared_ptr<Texture> tex = createTexture(width, height);
         if (tex)
             *out = textureHandle(*tex);
         else
-            result = findSurface(h) ? LC_ERR_MEMORY : LC_ERR_HANDLE;
+            result = LC_ERR_MEMORY;
     }
     if (result == LC_OK)
         rec.accept();
@@ -98,8 +99,8 @@ void LC_DestroyTexture(LcHandle h, LcTexture texture)
 {
     JournalEntry rec(67, h);
     rec.image(texture);
-    if (!findSurface(h))
-        return;
+    // A texture belongs to no surface: the surface it was made on may be
+    // gone (a host replaces its surface when its window is resized).
     if (destroyTexture(texture))
         rec.accept();
 }

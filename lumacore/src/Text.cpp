@@ -1,8 +1,11 @@
-// Fonts and texts (ordinals 46, 47, 56). Pango shapes under one process-wide
-// lock over its own font map; shaped layouts and font descriptions are
-// cached (bounded) by font and text, so a frame of repeated labels shapes
-// each label once. Measure and draw use the same layout, so the extent of 56
-// is exactly where 47 puts the text.
+// Fonts and texts (ordinals 46, 47, 56). Each thread shapes with text
+// machinery of its own (pango's font maps and contexts are not to be shared
+// between threads): its own font map, context, and caches (bounded) of
+// shaped layouts and font descriptions by font and text, so a frame of
+// repeated labels shapes each label once and no lock is taken on the way.
+// Fontconfig is initialised once for the process; all font maps use that
+// one configuration. Measure and draw use the same layout, so the extent of
+// 56 is exactly where 47 puts the text.
 #include "Journal.h"
 #include "Registry.h"
 
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -29,18 +33,63 @@ constexpr size_t kFontCacheLimit = 128;
 constexpr size_t kFontFileLimit = 64;
 constexpr int kMaxFontSize = 2048;
 
+// The process's fontconfig configuration, loaded on first use. Font files
+// are added to it under its lock (rare: once per file and thread); the font
+// maps read it without one.
+class SharedFontConfig {
+public:
+    static SharedFontConfig &get()
+    {
+        static SharedFontConfig config;
+        return config;
+    }
+    FcConfig *config() const { return m_config; }
+
+    // The family of a font file, added to the configuration on its first
+    // use; empty when the file is not a font.
+    std::string addFontFile(const std::string &path)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_families.find(path);
+        if (it != m_families.end())
+            return it->second;
+        std::string family;
+        int count = 0;
+        FcPattern *p = FcFreeTypeQuery(reinterpret_cast<const FcChar8 *>(path.c_str()), 0, nullptr, &count);
+        FcChar8 *name = nullptr;
+        if (p && FcPatternGetString(p, FC_FAMILY, 0, &name) == FcResultMatch && name && m_config &&
+            FcConfigAppFontAddFile(m_config, reinterpret_cast<const FcChar8 *>(path.c_str())))
+            family = reinterpret_cast<const char *>(name);
+        if (p)
+            FcPatternDestroy(p);
+        m_families.emplace(path, family);
+        return family;
+    }
+
+private:
+    SharedFontConfig() : m_config(FcInitLoadConfigAndFonts()) {}
+    ~SharedFontConfig()
+    {
+        if (m_config)
+            FcConfigDestroy(m_config);
+    }
+
+    FcConfig *m_config;
+    std::mutex m_lock;  // guards m_families and additions to m_config
+    std::unordered_map<std::string, std::string> m_families;
+};
+
 class TextEngine {
 public:
+    // The calling thread's engine.
     static TextEngine &get()
     {
-        static TextEngine engine;
+        thread_local TextEngine engine;
         return engine;
     }
 
-    std::mutex lock;
-
-    // The layout of text in font; owned by the cache (valid until the next
-    // call under the lock).
+    // The layout of text in font; owned by the cache (valid until the
+    // thread's next call).
     PangoLayout *layout(const FontState &font, const std::string &text)
     {
         const std::string fontKey = fontKeyOf(font);
@@ -62,10 +111,10 @@ public:
 private:
     TextEngine()
     {
-        m_config = FcInitLoadConfigAndFonts();
+        FcConfig *config = SharedFontConfig::get().config();
         m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        if (m_config && m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap))
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), m_config);
+        if (config && m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap))
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
         if (!m_fontMap)
             m_fontMap = pango_cairo_font_map_new();
         m_context = pango_font_map_create_context(m_fontMap);
@@ -84,8 +133,6 @@ private:
         clearFonts();
         g_object_unref(m_context);
         g_object_unref(m_fontMap);
-        if (m_config)
-            FcConfigDestroy(m_config);
     }
 
     static std::string fontKeyOf(const FontState &font)
@@ -121,8 +168,8 @@ private:
         return d;
     }
 
-    // The family of a font file, added to the font map's configuration on
-    // first use; empty when the file is not a font (remembered as well).
+    // The family of a font file; on this thread's first use of the file
+    // the font map learns of the configuration's new font.
     std::string familyOfFile(const std::string &path)
     {
         auto it = m_files.find(path);
@@ -130,18 +177,9 @@ private:
             return it->second;
         if (m_files.size() >= kFontFileLimit)
             m_files.clear();  // the families stay known to the configuration
-        std::string family;
-        int count = 0;
-        FcPattern *p = FcFreeTypeQuery(reinterpret_cast<const FcChar8 *>(path.c_str()), 0, nullptr, &count);
-        FcChar8 *name = nullptr;
-        if (p && FcPatternGetString(p, FC_FAMILY, 0, &name) == FcResultMatch && name && m_config &&
-            FcConfigAppFontAddFile(m_config, reinterpret_cast<const FcChar8 *>(path.c_str()))) {
-            family = reinterpret_cast<const char *>(name);
-            if (PANGO_IS_FC_FONT_MAP(m_fontMap))
-                pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m_fontMap));
-        }
-        if (p)
-            FcPatternDestroy(p);
+        std::string family = SharedFontConfig::get().addFontFile(path);
+        if (!family.empty() && PANGO_IS_FC_FONT_MAP(m_fontMap))
+            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m_fontMap));
         m_files.emplace(path, family);
         return family;
     }
@@ -160,7 +198,6 @@ private:
         m_fonts.clear();
     }
 
-    FcConfig *m_config = nullptr;
     PangoFontMap *m_fontMap = nullptr;
     PangoContext *m_context = nullptr;
     std::unordered_map<std::string, PangoLayout *> m_layouts;
@@ -214,9 +251,7 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
         degrees = 0.0f;
     const std::string text = sanitised(utf8);
     const LcFontDesc &f = s->font.desc;
-    TextEngine &engine = TextEngine::get();
-    std::lock_guard<std::mutex> hold(engine.lock);
-    PangoLayout *layout = engine.layout(s->font, text);
+    PangoLayout *layout = TextEngine::get().layout(s->font, text);
     DrawScope scope(*s);
     cairo_t *cr = s->cr;
     cairo_translate(cr, pos->x, pos->y);
@@ -239,10 +274,8 @@ RECT LC_MeasureText(LcHandle h, const char *utf8)
     if (!*utf8)
         return out;
     const std::string text = sanitised(utf8);
-    TextEngine &engine = TextEngine::get();
-    std::lock_guard<std::mutex> hold(engine.lock);
     int w = 0, hgt = 0;
-    pango_layout_get_pixel_size(engine.layout(s->font, text), &w, &hgt);
+    pango_layout_get_pixel_size(TextEngine::get().layout(s->font, text), &w, &hgt);
     out.right = w;
     out.bottom = hgt;
     rec.rect(&out);
