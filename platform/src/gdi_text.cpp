@@ -7,18 +7,25 @@
  * by lfEscapement tenths of a degree. A line's height is always the cell
  * height of the selected face, also where a fallback face supplies glyphs.
  *
- * pango's cairo font maps are per thread, so each thread keeps its own
- * context and a bounded cache of shaped layouts keyed by font and text.
- * Font loading, shaping and glyph rendering share fontconfig's and cairo's
- * process-wide caches: they run under one text lock, taken innermost. */
+ * pango's font maps and contexts are not to be shared between threads:
+ * pango's default cairo font map is one per thread, and each thread keeps
+ * its own context and a bounded cache of shaped layouts keyed by font and
+ * text, which only that thread touches. So text takes no lock of its own
+ * beyond the DC's and the surface's; fontconfig is initialised once, before
+ * the first font map. The faces and the family metrics are shared: both are
+ * immutable once made and sit in maps behind reader-writer locks, which a
+ * lookup takes shared. */
 #include "gdi_p.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace winlayer {
 
@@ -60,13 +67,6 @@ struct FontFace {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::recursive_mutex &textLock()
-{
-    static auto *m = new std::recursive_mutex();
-    return *m;
-}
-using TextGuard = std::lock_guard<std::recursive_mutex>;
 
 std::string utf16ToUtf8(const WCHAR *s, size_t n)
 {
@@ -120,15 +120,36 @@ std::string familiesFor(const std::string &face)
     return name + ", " + kFallbackFamilies;
 }
 
+/* A layout's glyph coverage for one device orientation: an A8 mask per run
+ * of glyphs, made once on the thread that owns the layout. Compositing the
+ * masks in run order does what cairo does for the runs' glyphs (the same
+ * coverage, the same colour, one run over the other), without cairo's
+ * process-wide glyph cache lock, which it holds while it composites glyphs. */
+struct TextMask {
+    TextMask() = default;
+    TextMask(const TextMask &) = delete;
+    TextMask &operator=(const TextMask &) = delete;
+    ~TextMask()
+    {
+        for (cairo_surface_t *s : runs)
+            cairo_surface_destroy(s);
+    }
+    double xx, yx, xy, yy;  // the device matrix without its translation
+    int originX, originY;   // where the layout's device translation falls in the masks
+    std::vector<cairo_surface_t *> runs;
+};
+
 struct ThreadText {
     struct Entry {
         PangoLayout *layout;
         int width;
         double baseline;
+        std::vector<std::unique_ptr<TextMask>> masks; // one per orientation seen
     };
     ThreadText()
     {
-        TextGuard guard(textLock());
+        static std::once_flag fontconfigReady;
+        std::call_once(fontconfigReady, [] { FcInit(); });
         context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t *options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -138,13 +159,11 @@ struct ThreadText {
     }
     ~ThreadText()
     {
-        TextGuard guard(textLock());
         clear();
         g_object_unref(context);
     }
     void clear()
     {
-        TextGuard guard(textLock());
         for (auto &e : cache)
             g_object_unref(e.second.layout);
         cache.clear();
@@ -167,16 +186,16 @@ struct Metrics {
 
 Metrics familyMetrics(const std::string &families, int weight)
 {
-    static std::mutex lock;
+    static std::shared_mutex lock;
     static auto *known = new std::unordered_map<std::string, Metrics>();
     std::string key = families + "|" + std::to_string(weight);
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::shared_lock<std::shared_mutex> guard(lock);
         auto it = known->find(key);
         if (it != known->end())
             return it->second;
     }
-    TextGuard textGuard(textLock());
+    // Measured on this thread's context; a race measures twice, alike.
     PangoFontDescription *desc = pango_font_description_from_string(families.c_str());
     pango_font_description_set_weight(desc, PangoWeight(weight));
     pango_font_description_set_absolute_size(desc, 100.0 * PANGO_SCALE);
@@ -192,7 +211,7 @@ Metrics familyMetrics(const std::string &families, int weight)
         pango_font_metrics_unref(fm);
     }
     pango_font_description_free(desc);
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::shared_mutex> guard(lock);
     (*known)[key] = m;
     return m;
 }
@@ -217,7 +236,7 @@ std::u16string stripPrefixes(const std::u16string &s, int *underline)
     return out;
 }
 
-const ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, int underline)
+ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, int underline)
 {
     ThreadText &t = threadText();
     std::string utf8 = utf16ToUtf8(text.data(), text.size());
@@ -229,7 +248,6 @@ const ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &t
     auto it = t.cache.find(key);
     if (it != t.cache.end())
         return it->second;
-    TextGuard guard(textLock());
     if (t.cache.size() >= kLayoutCacheSize)
         t.clear();
     PangoLayout *layout = pango_layout_new(t.context);
@@ -250,8 +268,8 @@ const ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &t
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     ThreadText::Entry e{layout, int(std::lround(logical.width / double(PANGO_SCALE) * face.scaleX)),
-                        pango_layout_get_baseline(layout) / double(PANGO_SCALE)};
-    return t.cache.emplace(key, e).first->second;
+                        pango_layout_get_baseline(layout) / double(PANGO_SCALE), {}};
+    return t.cache.emplace(key, std::move(e)).first->second;
 }
 
 struct TextLock {
@@ -260,11 +278,124 @@ struct TextLock {
     std::lock_guard<std::mutex> surfaceLock;
 };
 
+// Byte ranges of the layout's glyph runs, in drawing order.
+std::vector<std::pair<int, int>> layoutRuns(PangoLayout *layout)
+{
+    std::vector<std::pair<int, int>> runs;
+    PangoLayoutIter *it = pango_layout_get_iter(layout);
+    do {
+        if (PangoLayoutRun *run = pango_layout_iter_get_run_readonly(it))
+            runs.emplace_back(run->item->offset, run->item->length);
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    return runs;
+}
+
+constexpr size_t kMasksPerLayout = 4;
+constexpr int64_t kMaxMaskPixels = int64_t(1) << 22;
+
+/* Renders the layout's runs as masks for the device matrix m, the layout
+ * placed at user point (0, top) as drawLine places it. Null when the text
+ * is better drawn directly: a matrix off whole pixels, too many
+ * orientations, a mask too large, or runs that do not split cleanly. */
+const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double top, int cell)
+{
+    // Glyph positions move with the translation exactly only on a whole-pixel
+    // translation of an unscaled, unrotated (or flipped) matrix.
+    if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) || m.xy != 0 || m.yx != 0 ||
+        std::fabs(m.xx) != 1 || std::fabs(m.yy) != 1)
+        return nullptr;
+    for (const auto &k : e.masks)
+        if (k->xx == m.xx && k->yx == m.yx && k->xy == m.xy && k->yy == m.yy)
+            return k.get();
+    if (e.masks.size() >= kMasksPerLayout)
+        e.masks.erase(e.masks.begin());
+    auto mask = std::make_unique<TextMask>();
+    mask->xx = m.xx;
+    mask->yx = m.yx;
+    mask->xy = m.xy;
+    mask->yy = m.yy;
+    PangoRectangle ink;
+    pango_layout_get_extents(e.layout, &ink, nullptr);
+    if (ink.width > 0 && ink.height > 0) {
+        // The device box of the ink, widened for antialiasing and rounding.
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (int corner = 0; corner < 4; ++corner) {
+            double ux = (ink.x + (corner & 1 ? ink.width : 0)) / double(PANGO_SCALE);
+            double uy = top + (ink.y + (corner & 2 ? ink.height : 0)) / double(PANGO_SCALE);
+            double dx = m.xx * ux + m.xy * uy, dy = m.yx * ux + m.yy * uy;
+            minX = std::min(minX, dx);
+            maxX = std::max(maxX, dx);
+            minY = std::min(minY, dy);
+            maxY = std::max(maxY, dy);
+        }
+        const int margin = 4 + cell / 16;
+        const double left = std::floor(minX) - margin, upper = std::floor(minY) - margin;
+        const double w = std::ceil(maxX) - left + margin, h = std::ceil(maxY) - upper + margin;
+        if (w * h > double(kMaxMaskPixels))
+            return nullptr;
+        mask->originX = int(-left);
+        mask->originY = int(-upper);
+        std::vector<std::pair<int, int>> runs = layoutRuns(e.layout);
+        for (size_t r = 0; r < runs.size(); ++r) {
+            PangoLayout *layout = e.layout;
+            if (runs.size() > 1) {
+                // The other runs drawn clear (alpha 1 of 65535 is nothing
+                // to cairo); alpha does not take part in shaping.
+                layout = pango_layout_copy(e.layout);
+                PangoAttrList *attrs = pango_attr_list_new();
+                for (size_t j = 0; j < runs.size(); ++j) {
+                    PangoAttribute *a = pango_attr_foreground_alpha_new(j == r ? 65535 : 1);
+                    a->start_index = unsigned(runs[j].first);
+                    a->end_index = unsigned(runs[j].first + runs[j].second);
+                    pango_attr_list_insert(attrs, a);
+                }
+                pango_layout_set_attributes(layout, attrs);
+                pango_attr_list_unref(attrs);
+                if (layoutRuns(layout) != runs) {
+                    g_object_unref(layout);
+                    return nullptr;
+                }
+            }
+            cairo_surface_t *rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
+            cairo_t *mc = cairo_create(rgb);
+            cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
+            cairo_matrix_t placed = m;
+            placed.x0 = mask->originX;
+            placed.y0 = mask->originY;
+            cairo_set_matrix(mc, &placed);
+            cairo_move_to(mc, 0, top);
+            cairo_set_source_rgb(mc, 1, 1, 1);
+            pango_cairo_show_layout(mc, layout);
+            cairo_destroy(mc);
+            cairo_surface_flush(rgb);
+            cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, int(w), int(h));
+            {
+                unsigned char *to = cairo_image_surface_get_data(s);
+                const unsigned char *from = cairo_image_surface_get_data(rgb);
+                int ts = cairo_image_surface_get_stride(s), fs = cairo_image_surface_get_stride(rgb);
+                for (int yy = 0; yy < int(h); ++yy)
+                    for (int xx = 0; xx < int(w); ++xx)
+                        to[yy * ts + xx] = from[yy * fs + xx * 4 + 1];
+                cairo_surface_mark_dirty(s);
+            }
+            cairo_surface_destroy(rgb);
+            mask->runs.push_back(s);
+            if (layout != e.layout)
+                g_object_unref(layout);
+            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+                return nullptr;
+        }
+    }
+    e.masks.push_back(std::move(mask));
+    return e.masks.back().get();
+}
+
 // One line with its cell's top-left at (x, y). Call with the DC locked.
 void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, const std::u16string &text,
               int underline)
 {
-    const ThreadText::Entry &e = layoutFor(face, text, underline);
+    ThreadText::Entry &e = layoutFor(face, text, underline);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -face.escapement * kPi / 1800.0);
@@ -274,10 +405,18 @@ void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, con
         cairo_fill(cr);
     }
     cairo_scale(cr, face.scaleX, 1.0);
-    cairo_move_to(cr, 0, face.ascent - e.baseline);
+    const double top = face.ascent - e.baseline;
     setColour(cr, dc.textColour);
-    {
-        TextGuard guard(textLock());
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Underlined text is drawn directly: the underline is not a glyph run.
+    const TextMask *mask = underline < 0 ? textMask(e, m, top, face.cell) : nullptr;
+    if (mask) {
+        cairo_identity_matrix(cr);
+        for (cairo_surface_t *run : mask->runs)
+            cairo_mask_surface(cr, run, m.x0 - mask->originX, m.y0 - mask->originY);
+    } else {
+        cairo_move_to(cr, 0, top);
         pango_cairo_show_layout(cr, e.layout);
     }
     cairo_restore(cr);
@@ -327,14 +466,14 @@ std::shared_ptr<const FontFace> makeFace(const LOGFONTA &lf)
 void resolveFontFace(Font &font)
 {
     // Faces are immutable and shared: fonts made per label reuse them.
-    static std::mutex lock;
+    static std::shared_mutex lock;
     static auto *faces = new std::unordered_map<std::string, std::shared_ptr<const FontFace>>();
     LOGFONTA lf = font.lf;
     size_t nameLength = strnlen(lf.lfFaceName, sizeof lf.lfFaceName);
     std::memset(lf.lfFaceName + nameLength, 0, sizeof lf.lfFaceName - nameLength);
     std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::shared_lock<std::shared_mutex> guard(lock);
         auto it = faces->find(key);
         if (it != faces->end()) {
             font.face = it->second;
@@ -342,7 +481,7 @@ void resolveFontFace(Font &font)
         }
     }
     std::shared_ptr<const FontFace> face = makeFace(lf);
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::shared_mutex> guard(lock);
     if (faces->size() >= 512)
         faces->clear();
     font.face = faces->emplace(key, face).first->second;
