@@ -95,6 +95,8 @@ Injection g_inject66, g_inject68;
 
 Surface::~Surface()
 {
+    if (stretched.image)
+        cairo_surface_destroy(stretched.image);
     if (cr)
         cairo_destroy(cr);
     if (image)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace lumacore {
 
@@ -43,6 +44,16 @@ struct Surface {
     bool clip = false;
     RECT clipRect = {0, 0, 0, 0};
 
+    // The last image stretched over the whole surface, kept stretched, and
+    // what it was made from: an image record's pixels (a copy) or a
+    // texture's id and upload count.
+    struct Stretched {
+        cairo_surface_t *image = nullptr;
+        int sourceWidth = 0, sourceHeight = 0;
+        std::vector<uint8_t> sourcePixels;
+        uint64_t texture = 0, upload = 0;
+    } stretched;
+
     ~Surface();
 };
 
@@ -52,7 +63,8 @@ struct Texture {
     int width = 0;
     int height = 0;
     cairo_surface_t *image = nullptr;  // premultiplied copy of the last upload
-    std::mutex lock;
+    uint64_t upload = 0;               // uploads so far
+    std::mutex lock;                   // guards image and upload
 
     ~Texture();
 };

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ namespace {
 constexpr const char *kDefaultFamily = "Noto Sans CJK SC, WenQuanYi Micro Hei";
 constexpr size_t kMaxTextBytes = 65536;
 constexpr size_t kLayoutCacheLimit = 2048;
+constexpr size_t kTextImageLimit = 2048;
+constexpr int kTextImageMargin = 4;           // pixels around the layout's extents
+constexpr int64_t kTextImageMaxPixels = 1 << 22;
 constexpr size_t kFontCacheLimit = 128;
 constexpr size_t kFontFileLimit = 64;
 constexpr int kMaxFontSize = 2048;
@@ -89,13 +93,15 @@ public:
     }
 
     // The layout of text in font; owned by the cache (valid until the
-    // thread's next call).
-    PangoLayout *layout(const FontState &font, const std::string &text)
+    // thread's next call). *keyOut, when given, receives its cache key.
+    PangoLayout *layout(const FontState &font, const std::string &text, std::string *keyOut = nullptr)
     {
         const std::string fontKey = fontKeyOf(font);
         std::string key = fontKey;
         key.push_back('\x01');
         key += text;
+        if (keyOut)
+            *keyOut = key;
         auto it = m_layouts.find(key);
         if (it != m_layouts.end())
             return it->second;
@@ -106,6 +112,36 @@ public:
         pango_layout_set_text(l, text.data(), int(text.size()));
         m_layouts.emplace(std::move(key), l);
         return l;
+    }
+
+    // A text drawn once, in its colour and at its angle, over transparent
+    // pixels: drawing it again is one blit at (origin + offset), the same
+    // pixels as drawing its glyphs (compositing a colour through a glyph
+    // mask onto nothing gives exactly that colour-times-mask, which then
+    // composites like the mask would). Glyph compositing in cairo is
+    // serialised across the process, so a frame of repeated labels should
+    // not go through it every time. Null when the text is too large.
+    struct TextImage {
+        cairo_surface_t *image = nullptr;
+        int dx = 0, dy = 0;  // its top-left corner from the text's origin
+    };
+    const TextImage *image(const FontState &font, const std::string &text, float degrees, const double rgba[4])
+    {
+        std::string key;
+        PangoLayout *l = layout(font, text, &key);
+        char look[64];
+        uint32_t angleBits;
+        std::memcpy(&angleBits, &degrees, sizeof angleBits);
+        std::snprintf(look, sizeof look, "\x02%08x/%a/%a/%a/%a", angleBits, rgba[0], rgba[1], rgba[2], rgba[3]);
+        key += look;
+        auto it = m_images.find(key);
+        if (it != m_images.end())
+            return it->second.image ? &it->second : nullptr;
+        if (m_images.size() >= kTextImageLimit)
+            clearImages();
+        TextImage made = render(l, degrees, rgba);
+        auto stored = m_images.emplace(std::move(key), made).first;
+        return made.image ? &stored->second : nullptr;
     }
 
 private:
@@ -129,6 +165,7 @@ private:
 
     ~TextEngine()
     {
+        clearImages();
         clearLayouts();
         clearFonts();
         g_object_unref(m_context);
@@ -184,6 +221,58 @@ private:
         return family;
     }
 
+    // Draws the layout as LC_DrawText would at the origin (0, 0), into an
+    // image whose pixel grid is the surface's shifted by whole pixels.
+    TextImage render(PangoLayout *l, float degrees, const double rgba[4])
+    {
+        TextImage out;
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(l, &ink, &logical);
+        const double x0 = std::min(ink.x, logical.x), y0 = std::min(ink.y, logical.y);
+        const double x1 = std::max(ink.x + ink.width, logical.x + logical.width);
+        const double y1 = std::max(ink.y + ink.height, logical.y + logical.height);
+        const double a = -double(degrees) * M_PI / 180.0, c = std::cos(a), sn = std::sin(a);
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        const double cx[4] = {x0, x1, x1, x0}, cy[4] = {y0, y0, y1, y1};
+        for (int i = 0; i < 4; ++i) {
+            const double x = cx[i] * c - cy[i] * sn, y = cx[i] * sn + cy[i] * c;
+            minX = i ? std::min(minX, x) : x;
+            maxX = i ? std::max(maxX, x) : x;
+            minY = i ? std::min(minY, y) : y;
+            maxY = i ? std::max(maxY, y) : y;
+        }
+        const int left = int(std::floor(minX)) - kTextImageMargin, top = int(std::floor(minY)) - kTextImageMargin;
+        const int w = int(std::ceil(maxX)) + kTextImageMargin - left, h = int(std::ceil(maxY)) + kTextImageMargin - top;
+        if (w < 1 || h < 1 || int64_t(w) * h > kTextImageMaxPixels)
+            return out;
+        cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(img);
+            return out;
+        }
+        cairo_t *cr = cairo_create(img);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+        cairo_translate(cr, -left, -top);
+        cairo_rotate(cr, a);
+        cairo_move_to(cr, 0, 0);
+        cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+        pango_cairo_show_layout(cr, l);
+        cairo_destroy(cr);
+        cairo_surface_flush(img);
+        out.image = img;
+        out.dx = left;
+        out.dy = top;
+        return out;
+    }
+
+    void clearImages()
+    {
+        for (auto &e : m_images)
+            if (e.second.image)
+                cairo_surface_destroy(e.second.image);
+        m_images.clear();
+    }
+
     void clearLayouts()
     {
         for (auto &e : m_layouts)
@@ -201,6 +290,7 @@ private:
     PangoFontMap *m_fontMap = nullptr;
     PangoContext *m_context = nullptr;
     std::unordered_map<std::string, PangoLayout *> m_layouts;
+    std::unordered_map<std::string, TextImage> m_images;
     std::unordered_map<std::string, PangoFontDescription *> m_fonts;
     std::unordered_map<std::string, std::string> m_files;
 };
@@ -251,14 +341,21 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
         degrees = 0.0f;
     const std::string text = sanitised(utf8);
     const LcFontDesc &f = s->font.desc;
-    PangoLayout *layout = TextEngine::get().layout(s->font, text);
+    auto channel = [](int v) { return std::min(255, std::max(0, v)) / 255.0; };
+    const double rgba[4] = {channel(f.red), channel(f.green), channel(f.blue), channel(f.alpha)};
+    TextEngine &engine = TextEngine::get();
     DrawScope scope(*s);
     cairo_t *cr = s->cr;
+    if (const TextEngine::TextImage *drawn = engine.image(s->font, text, degrees, rgba)) {
+        cairo_set_source_surface(cr, drawn->image, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
+        cairo_paint(cr);
+        return;
+    }
+    PangoLayout *layout = engine.layout(s->font, text);
     cairo_translate(cr, pos->x, pos->y);
     cairo_rotate(cr, -double(degrees) * M_PI / 180.0);
     cairo_move_to(cr, 0, 0);
-    auto channel = [](int v) { return std::min(255, std::max(0, v)) / 255.0; };
-    cairo_set_source_rgba(cr, channel(f.red), channel(f.green), channel(f.blue), channel(f.alpha));
+    cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
     pango_cairo_show_layout(cr, layout);
 }
 
