@@ -309,6 +309,7 @@ private:
 
 void BM_FrameAgainstDirectCairo(benchmark::State &state)
 {
+    refscene::loggerAtWarnings();
     DRAW_Open(kPort);
     std::string error;
     if (!refscene::feed(kPort, 0, error)) {

@@ -16,7 +16,7 @@
 #include "Tessaline.h"
 
 #include <benchmark/benchmark.h>
-#include <dlfcn.h>
+#include <time.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -88,16 +88,11 @@ private:
     bool m_stop = false;
 };
 
-// Measured as deployed: the logger at level 3 (warnings and above) for the
-// library's tag, as a KorvaneConfig.ini beside the library would set it.
-void loggerAtWarnings()
+double processCpuSeconds()
 {
-    static const bool done = [] {
-        void *h = dlopen(TESSALINE_BIN_DIR "/Nubilog.dll", RTLD_NOW | RTLD_NOLOAD);
-        auto setLevel = h ? reinterpret_cast<int (*)(const char *, int32_t)>(dlsym(h, "NUBILOG_SetLogLevel")) : nullptr;
-        return setLevel && setLevel("TESSALINE", 3) == 0;
-    }();
-    (void)done;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 std::map<int, double> &singleWindowFps() // by back end
@@ -108,7 +103,7 @@ std::map<int, double> &singleWindowFps() // by back end
 
 void BM_ManyWindows(benchmark::State &state)
 {
-    loggerAtWarnings();
+    refscene::loggerAtWarnings();
     const demo::Backend backend = state.range(0) ? demo::Backend::Lumacore : demo::Backend::Gdi;
     const int n = int(state.range(1));
     const int base = kFirstPort + int(state.range(0)) * 100;
@@ -132,12 +127,19 @@ void BM_ManyWindows(benchmark::State &state)
     });
     workers.run(); // first frames: caches, font maps, the drawer switch of GDI ports
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processCpuSeconds();
     for (auto _ : state)
         workers.run();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = processCpuSeconds() - cpuStart;
     const double frames = double(state.iterations()) * n * kFramesPerRound;
     const double fps = seconds > 0 ? frames / seconds : 0;
     state.counters["fps"] = fps;
+    // On a machine shared with other work, fewer cores than windows may be
+    // free: the CPU cost of a frame tells waiting and contention apart from
+    // a lack of cores.
+    state.counters["cores_busy"] = seconds > 0 ? cpu / seconds : 0;
+    state.counters["cpu_ms_per_frame"] = frames > 0 ? cpu / frames * 1e3 : 0;
     // The N = 1 run of the back end comes first in the table.
     double &one = singleWindowFps()[int(state.range(0))];
     if (n == 1)
@@ -155,5 +157,4 @@ BENCHMARK(BM_ManyWindows)
     ->ArgsProduct({{1, 0}, {1, 2, 4, 8, 16}})
     ->ArgNames({"lumacore", "windows"})
     ->UseRealTime()
-    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);

@@ -7,6 +7,8 @@
 #include "Tessaline.h"
 #include "TessalineRecords.h"
 
+#include <dlfcn.h>
+
 #include <cstring>
 #include <vector>
 
@@ -25,11 +27,11 @@ constexpr int kAlarmLife = 1000001;
 constexpr int kCrowdInput = 25;
 constexpr uint16_t kCrowdSubType = 40;
 
-std::vector<demo::HostRule> rules(int variant)
+std::vector<demo::HostRule> rules(int variant, int count)
 {
     std::vector<demo::HostRule> out;
     const int perRow = 8, cellX = 8191 / perRow, cellY = 8191 / (kRules / perRow);
-    for (int i = 0; i < kRules; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int x0 = (i % perRow) * cellX + 80 + variant * 7, y0 = (i / perRow) * cellY + 120 + variant * 5;
         const int x1 = x0 + cellX - 200, y1 = y0 + cellY - 300;
         demo::HostRule r;
@@ -48,10 +50,10 @@ std::vector<demo::HostRule> rules(int variant)
     return out;
 }
 
-std::vector<QelTrackInfo> tracks(int variant)
+std::vector<QelTrackInfo> tracks(int variant, int count)
 {
     std::vector<QelTrackInfo> out;
-    for (int i = 0; i < kTracks; ++i) {
+    for (int i = 0; i < count; ++i) {
         // 20 x 10 grid over 0..1023, three points of trail each.
         const int16_t x = int16_t(25 + (i % 20) * 50 + variant), y = int16_t(40 + (i / 20) * 98 + variant);
         out.push_back(trackRecord(3, 1000 + i, 1,
@@ -62,10 +64,10 @@ std::vector<QelTrackInfo> tracks(int variant)
     return out;
 }
 
-std::vector<QelTrackEx2Info> ex2Objects(int variant)
+std::vector<QelTrackEx2Info> ex2Objects(int variant, int count)
 {
     std::vector<QelTrackEx2Info> out;
-    for (int i = 0; i < kEx2Objects; ++i) {
+    for (int i = 0; i < count; ++i) {
         const int cx = 600 + (i % 5) * 1600 + variant * 11, cy = 900 + (i / 5) * 1900 + variant * 9;
         QelTrackEx2Info r = ex2Record(1, uint32_t(500 + i), 5, int16_t(cx), int16_t(cy), 220, 160);
         r.attrFlags = kEx2PlatePresent | kEx2BoxListPresent;
@@ -105,7 +107,7 @@ std::vector<uint8_t> heatMap(int variant)
 
 } // namespace
 
-bool feed(int port, int variant, std::string &error)
+bool feed(int port, int variant, std::string &error, const Counts &counts)
 {
     DRAW_SetStringEncodeType(1);
     DRAW_SetEnable(port, kSlotAlarm, 1);
@@ -113,7 +115,7 @@ bool feed(int port, int variant, std::string &error)
     DRAW_SetEnable(port, kSlotHeatMap, 1);
     DRAW_SetLifeCount(port, kSlotAlarm, kAlarmLife);
 
-    const std::vector<demo::HostRule> ruleList = rules(variant);
+    const std::vector<demo::HostRule> ruleList = rules(variant, counts.rules);
     demo::RuleArray array;
     if (!array.build(ruleList, false, error))
         return false;
@@ -122,19 +124,19 @@ bool feed(int port, int variant, std::string &error)
         return false;
     }
     std::vector<demo::HostAlarm> alarms;
-    for (int i = 0; i < kBlinkingRules; ++i)
-        alarms.push_back({ruleList[size_t(i * (kRules / kBlinkingRules))].name, 0, 1});
+    for (int i = 0; i < counts.blinkingRules && i < counts.rules; ++i)
+        alarms.push_back({ruleList[size_t(i * (counts.rules / counts.blinkingRules))].name, 0, 1});
     std::vector<uint8_t> alarmBuffer = demo::buildAlarmBuffer(alarms);
     if (DRAW_InputAlarmData(port, 0, alarmBuffer.data(), int(alarmBuffer.size())) != 0) {
         error = "alarms refused";
         return false;
     }
-    std::vector<QelTrackInfo> trackList = tracks(variant);
+    std::vector<QelTrackInfo> trackList = tracks(variant, counts.tracks);
     if (DRAW_InputTrackData(port, 0, trackList.data(), trackBytes(trackList), kInputFrame) != 0) {
         error = "tracks refused";
         return false;
     }
-    std::vector<uint8_t> ex2 = ex2Buffer(ex2Objects(variant));
+    std::vector<uint8_t> ex2 = ex2Buffer(ex2Objects(variant, counts.ex2Objects));
     if (DRAW_InputTrackDataEx2(port, 7, ex2.data(), int(ex2.size()), kInputFrame) != 0) {
         error = "Ex2 objects refused";
         return false;
@@ -145,6 +147,16 @@ bool feed(int port, int variant, std::string &error)
         return false;
     }
     return true;
+}
+
+void loggerAtWarnings()
+{
+    static const bool done = [] {
+        void *h = dlopen(TESSALINE_BIN_DIR "/Nubilog.dll", RTLD_NOW | RTLD_NOLOAD);
+        auto setLevel = h ? reinterpret_cast<int (*)(const char *, int32_t)>(dlsym(h, "NUBILOG_SetLogLevel")) : nullptr;
+        return setLevel && setLevel("TESSALINE", 3) == 0;
+    }();
+    (void)done;
 }
 
 } // namespace refscene

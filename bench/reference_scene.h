@@ -23,7 +23,20 @@ constexpr int kEx2TrailBoxes = 8;
 constexpr int kHeatWidth = 64;
 constexpr int kHeatHeight = 36;
 
+// How much of each: the reference scene, or a lighter one of the same kinds.
+struct Counts {
+    int rules = kRules;
+    int blinkingRules = kBlinkingRules;
+    int tracks = kTracks;
+    int ex2Objects = kEx2Objects;
+};
+
 // False with a message when an input call refused the scene.
-bool feed(int port, int variant, std::string &error);
+bool feed(int port, int variant, std::string &error, const Counts &counts = Counts());
+
+// For measuring the scene as deployed: the logger at level 3 (warnings and
+// above) for the library's tag, as a KorvaneConfig.ini beside the library
+// would set it. The logger lies in TESSALINE_BIN_DIR.
+void loggerAtWarnings();
 
 } // namespace refscene

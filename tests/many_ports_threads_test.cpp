@@ -20,6 +20,10 @@ namespace {
 constexpr int kPorts = 16;
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+// Every kind of the reference scene, fewer of each (the test also runs
+// under ThreadSanitizer): rules with direction marks and alarms, tracks
+// with ids, Ex2 objects with plates and trails, the heat map.
+const refscene::Counts kScene = {8, 2, 24, 4};
 
 struct Case {
     const char *name;
@@ -37,7 +41,7 @@ TEST_P(ManyPortsThreads, EachPortDrawnWithOthersEqualsItDrawnAlone)
         const int port = c.firstPort + i;
         ASSERT_EQ(DRAW_Open(port), 1);
         std::string error;
-        ASSERT_TRUE(refscene::feed(port, i, error)) << error;
+        ASSERT_TRUE(refscene::feed(port, i, error, kScene)) << error;
         targets.push_back(demo::DrawTarget::create(c.backend, kWidth, kHeight));
         ASSERT_TRUE(targets.back());
         // A first frame switches a GDI port to its drawer and fills caches.
