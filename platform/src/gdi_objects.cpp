@@ -30,11 +30,51 @@ Shard *shards()
     return all;
 }
 Shard &shardOf(uintptr_t handle) { return shards()[(handle >> 4) % kShardCount]; }
+// A thread's shard: the lowest one no live thread has, taken at its first
+// handle and given back when it ends (shared only past 64 live threads).
+class HomeShard {
+public:
+    HomeShard()
+    {
+        std::lock_guard<std::mutex> lock(poolLock());
+        std::vector<bool> &taken = pool();
+        auto it = std::find(taken.begin(), taken.end(), false);
+        m_index = it == taken.end() ? m_spill++ % kShardCount : uintptr_t(it - taken.begin());
+        if (it != taken.end())
+            *it = true;
+        else
+            m_shared = true;
+    }
+    ~HomeShard()
+    {
+        if (m_shared)
+            return;
+        std::lock_guard<std::mutex> lock(poolLock());
+        pool()[m_index] = false;
+    }
+    HomeShard(const HomeShard &) = delete;
+    HomeShard &operator=(const HomeShard &) = delete;
+    uintptr_t index() const { return m_index; }
+
+private:
+    static std::mutex &poolLock()
+    {
+        static auto *m = new std::mutex();
+        return *m;
+    }
+    static std::vector<bool> &pool()
+    {
+        static auto *p = new std::vector<bool>(kShardCount, false);
+        return *p;
+    }
+    static inline uintptr_t m_spill = 0; // guarded by poolLock
+    uintptr_t m_index;
+    bool m_shared = false;
+};
 uintptr_t homeShard()
 {
-    static std::atomic<uintptr_t> threads{0};
-    thread_local uintptr_t home = threads++ % kShardCount;
-    return home;
+    thread_local HomeShard home;
+    return home.index();
 }
 std::atomic<int> g_live{0};
 

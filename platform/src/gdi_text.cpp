@@ -300,10 +300,8 @@ constexpr int64_t kMaxMaskPixels = int64_t(1) << 22;
  * orientations, a mask too large, or runs that do not split cleanly. */
 const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double top, int cell)
 {
-    // Glyph positions move with the translation exactly only on a whole-pixel
-    // translation of an unscaled, unrotated (or flipped) matrix.
-    if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0) || m.xy != 0 || m.yx != 0 ||
-        std::fabs(m.xx) != 1 || std::fabs(m.yy) != 1)
+    // Masks move by whole pixels only.
+    if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
         return nullptr;
     for (const auto &k : e.masks)
         if (k->xx == m.xx && k->yx == m.yx && k->xy == m.xy && k->yy == m.yy)
