@@ -17,9 +17,10 @@ enum Level { kTrace, kDebug, kInfo, kWarn, kError, kFatal, kHidden };
 const char *const kLevelNames[] = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "HIDDEN"};
 const size_t kCaptureLimit = 4u << 20;
 
-// g_lock guards the map and everything in a TagState except its level,
-// which is atomic so that a call below it is refused without the lock. The
-// map never erases, so a TagState stays where it is for the process's life.
+// g_lock guards the map, the capture and everything in a TagState except its
+// level, which is atomic so that a call below it is refused without the
+// lock (through g_published below). The map never erases, so a TagState
+// stays where it is for the process's life.
 struct TagState {
     std::string prefix;
     std::atomic<int32_t> level{0};
@@ -76,26 +77,41 @@ FILE *fileFor(TagState &st, const tm &now)
     return st.file;
 }
 
-// The state of a tag that has one, without taking g_lock: each thread
-// remembers the last tag it asked for (by pointer and text, since a caller
-// may reuse its buffer). Null when the tag has no state yet.
+// The first tags' states, published for the level check without g_lock
+// (written once each, under g_lock; a process uses a handful of tags).
+constexpr size_t kPublishedTags = 16;
+struct PublishedTag {
+    std::string name;
+    const TagState *state;
+};
+std::atomic<const PublishedTag *> g_published[kPublishedTags];
+size_t g_publishedCount = 0;  // guarded by g_lock
+
+// The state of a tag, made when it has none; under g_lock.
+TagState &tagState(const char *tag)
+{
+    const char *name = tag ? tag : "";
+    auto it = g_tags.find(name);
+    if (it != g_tags.end())
+        return it->second;
+    TagState &st = g_tags[name];
+    if (g_publishedCount < kPublishedTags)
+        g_published[g_publishedCount++].store(new PublishedTag{name, &st}, std::memory_order_release);
+    return st;
+}
+
+// The published state of a tag, or null, without taking g_lock.
 const TagState *knownTag(const char *tag)
 {
-    struct Last {
-        const char *pointer = nullptr;
-        std::string text;
-        const TagState *state = nullptr;
-    };
-    thread_local Last last;
     const char *name = tag ? tag : "";
-    if (last.state && last.pointer == name && last.text == name)
-        return last.state;
-    std::lock_guard<std::mutex> hold(g_lock);
-    auto it = g_tags.find(name);
-    if (it == g_tags.end())
-        return nullptr;
-    last = {name, name, &it->second};
-    return last.state;
+    for (const auto &slot : g_published) {
+        const PublishedTag *p = slot.load(std::memory_order_acquire);
+        if (!p)
+            return nullptr;
+        if (p->name == name)
+            return p->state;
+    }
+    return nullptr;
 }
 
 int emit(Level level, const char *tag, const char *file, int32_t line, const char *format, va_list args)
@@ -128,7 +144,7 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
         out += '\n';
 
     std::lock_guard<std::mutex> hold(g_lock);
-    TagState &st = g_tags[tag ? tag : ""];
+    TagState &st = tagState(tag);
     if (level < st.level)
         return 0;
     if (FILE *f = fileFor(st, now)) {
@@ -152,7 +168,7 @@ int NUBILOG_SetPrintOptions(const char *tag, const NubilogOptions *options)
     if (!options)
         return -1;
     std::lock_guard<std::mutex> hold(g_lock);
-    TagState &st = g_tags[tag ? tag : ""];
+    TagState &st = tagState(tag);
     if (st.file) {
         fclose(st.file);
         st.file = nullptr;
@@ -167,7 +183,7 @@ int NUBILOG_SetPrintPort(const char *, int32_t) { return 0; }
 int NUBILOG_SetLogLevel(const char *tag, int32_t level)
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_tags[tag ? tag : ""].level = level;
+    tagState(tag).level = level;
     return 0;
 }
 
