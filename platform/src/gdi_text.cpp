@@ -14,7 +14,11 @@
  * beyond the DC's and the surface's; fontconfig is initialised once, before
  * the first font map. The faces and the family metrics are shared: both are
  * immutable once made and sit in maps behind reader-writer locks, which a
- * lookup takes shared. */
+ * lookup takes shared.
+ *
+ * cairo composites glyphs under a process-wide lock of its own, so lines are
+ * not drawn with pango's glyph calls but from masks of their glyph coverage,
+ * made once per thread, layout and orientation (TextMask). */
 #include "gdi_p.h"
 
 #include <fontconfig/fontconfig.h>
@@ -120,11 +124,14 @@ std::string familiesFor(const std::string &face)
     return name + ", " + kFallbackFamilies;
 }
 
-/* A layout's glyph coverage for one device orientation: an A8 mask per run
- * of glyphs, made once on the thread that owns the layout. Compositing the
- * masks in run order does what cairo does for the runs' glyphs (the same
- * coverage, the same colour, one run over the other), without cairo's
- * process-wide glyph cache lock, which it holds while it composites glyphs. */
+/* A layout's glyph coverage for one device matrix (translation aside): an A8
+ * mask per run of glyphs, made on the thread that owns the layout by drawing
+ * the run white on black on a colour surface, where cairo composites glyphs
+ * as it does on a window. Painting the text colour through the masks, run
+ * after run, gives the pixels drawing the glyphs would give, except for a
+ * rounding step where two glyphs of one run meet in a pixel and for glyph
+ * positions at exact half pixels, which cairo rounds by the place drawn at.
+ * A mask moves by whole pixels, so its pixels do not depend on the place. */
 struct TextMask {
     TextMask() = default;
     TextMask(const TextMask &) = delete;
@@ -134,8 +141,10 @@ struct TextMask {
         for (cairo_surface_t *s : runs)
             cairo_surface_destroy(s);
     }
-    double xx, yx, xy, yy;  // the device matrix without its translation
-    int originX, originY;   // where the layout's device translation falls in the masks
+    double xx, yx, xy, yy; // the device matrix without its translation
+    int originX = 0, originY = 0; // where the layout's device translation falls in the masks
+    bool direct = false;         // no masks: the layout is drawn with pango's calls
+    size_t bytes = 0;            // of the masks' pixels
     std::vector<cairo_surface_t *> runs;
 };
 
@@ -167,9 +176,11 @@ struct ThreadText {
         for (auto &e : cache)
             g_object_unref(e.second.layout);
         cache.clear();
+        maskBytes = 0;
     }
     PangoContext *context;
     std::unordered_map<std::string, Entry> cache;
+    size_t maskBytes = 0; // of all masks in the cache
 };
 
 ThreadText &threadText()
@@ -179,6 +190,7 @@ ThreadText &threadText()
 }
 
 constexpr size_t kLayoutCacheSize = 1024;
+constexpr size_t kMaskBytesPerThread = size_t(32) << 20; // past this the cache starts again
 
 struct Metrics {
     double cell, ascent, charWidth; // per pixel of em size
@@ -246,9 +258,9 @@ ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, i
     key += '\x01';
     key += utf8;
     auto it = t.cache.find(key);
-    if (it != t.cache.end())
+    if (it != t.cache.end() && t.maskBytes <= kMaskBytesPerThread)
         return it->second;
-    if (t.cache.size() >= kLayoutCacheSize)
+    if (t.cache.size() >= kLayoutCacheSize || t.maskBytes > kMaskBytesPerThread)
         t.clear();
     PangoLayout *layout = pango_layout_new(t.context);
     pango_layout_set_font_description(layout, face.desc);
@@ -292,12 +304,44 @@ std::vector<std::pair<int, int>> layoutRuns(PangoLayout *layout)
 }
 
 constexpr size_t kMasksPerLayout = 4;
-constexpr int64_t kMaxMaskPixels = int64_t(1) << 22;
+constexpr int64_t kMaxMaskPixels = int64_t(1) << 20;
 
-/* Renders the layout's runs as masks for the device matrix m, the layout
- * placed at user point (0, top) as drawLine places it. Null when the text
- * is better drawn directly: a matrix off whole pixels, too many
- * orientations, a mask too large, or runs that do not split cleanly. */
+// The coverage of the layout drawn white at user point (0, top) through the
+// matrix m, as an A8 image of w x h; null when cairo cannot make one.
+cairo_surface_t *coverage(PangoLayout *layout, const cairo_matrix_t &m, double top, int w, int h)
+{
+    cairo_surface_t *rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t *a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(rgb) != CAIRO_STATUS_SUCCESS || cairo_surface_status(a8) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(rgb);
+        cairo_surface_destroy(a8);
+        return nullptr;
+    }
+    cairo_t *cr = cairo_create(rgb);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE); // as a Painter has it
+    cairo_set_matrix(cr, &m);
+    cairo_move_to(cr, 0, top);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(rgb);
+    unsigned char *to = cairo_image_surface_get_data(a8);
+    const unsigned char *from = cairo_image_surface_get_data(rgb);
+    const int toStride = cairo_image_surface_get_stride(a8), fromStride = cairo_image_surface_get_stride(rgb);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(from + size_t(y) * fromStride);
+        for (int x = 0; x < w; ++x)
+            to[size_t(y) * toStride + x] = uint8_t(row[x] >> 8); // green: white on black
+    }
+    cairo_surface_mark_dirty(a8);
+    cairo_surface_destroy(rgb);
+    return a8;
+}
+
+/* The masks of the layout's runs for the device matrix m, the layout placed
+ * at user point (0, top) as drawLine places it; made at the first use. Null
+ * when a mask cannot be made now. A layout that cannot be split cleanly into
+ * masks, or whose masks would be too large, is marked to be drawn directly. */
 const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double top, int cell)
 {
     // Masks move by whole pixels only.
@@ -306,8 +350,11 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
     for (const auto &k : e.masks)
         if (k->xx == m.xx && k->yx == m.yx && k->xy == m.xy && k->yy == m.yy)
             return k.get();
-    if (e.masks.size() >= kMasksPerLayout)
+    ThreadText &t = threadText();
+    if (e.masks.size() >= kMasksPerLayout) {
+        t.maskBytes -= e.masks.front()->bytes;
         e.masks.erase(e.masks.begin());
+    }
     auto mask = std::make_unique<TextMask>();
     mask->xx = m.xx;
     mask->yx = m.yx;
@@ -315,6 +362,7 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
     mask->yy = m.yy;
     PangoRectangle ink;
     pango_layout_get_extents(e.layout, &ink, nullptr);
+    std::vector<std::pair<int, int>> runs = layoutRuns(e.layout);
     if (ink.width > 0 && ink.height > 0) {
         // The device box of the ink, widened for antialiasing and rounding.
         double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
@@ -330,12 +378,13 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
         const int margin = 4 + cell / 16;
         const double left = std::floor(minX) - margin, upper = std::floor(minY) - margin;
         const double w = std::ceil(maxX) - left + margin, h = std::ceil(maxY) - upper + margin;
-        if (w * h > double(kMaxMaskPixels))
-            return nullptr;
-        mask->originX = int(-left);
-        mask->originY = int(-upper);
-        std::vector<std::pair<int, int>> runs = layoutRuns(e.layout);
-        for (size_t r = 0; r < runs.size(); ++r) {
+        mask->direct = w * h > double(kMaxMaskPixels);
+        mask->originX = mask->direct ? 0 : int(-left);
+        mask->originY = mask->direct ? 0 : int(-upper);
+        cairo_matrix_t placed = m;
+        placed.x0 = mask->originX;
+        placed.y0 = mask->originY;
+        for (size_t r = 0; r < runs.size() && !mask->direct; ++r) {
             PangoLayout *layout = e.layout;
             if (runs.size() > 1) {
                 // The other runs drawn clear (alpha 1 of 65535 is nothing
@@ -350,41 +399,26 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
                 }
                 pango_layout_set_attributes(layout, attrs);
                 pango_attr_list_unref(attrs);
-                if (layoutRuns(layout) != runs) {
-                    g_object_unref(layout);
-                    return nullptr;
-                }
+                mask->direct = layoutRuns(layout) != runs;
             }
-            cairo_surface_t *rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, int(w), int(h));
-            cairo_t *mc = cairo_create(rgb);
-            cairo_set_antialias(mc, CAIRO_ANTIALIAS_NONE);
-            cairo_matrix_t placed = m;
-            placed.x0 = mask->originX;
-            placed.y0 = mask->originY;
-            cairo_set_matrix(mc, &placed);
-            cairo_move_to(mc, 0, top);
-            cairo_set_source_rgb(mc, 1, 1, 1);
-            pango_cairo_show_layout(mc, layout);
-            cairo_destroy(mc);
-            cairo_surface_flush(rgb);
-            cairo_surface_t *s = cairo_image_surface_create(CAIRO_FORMAT_A8, int(w), int(h));
-            {
-                unsigned char *to = cairo_image_surface_get_data(s);
-                const unsigned char *from = cairo_image_surface_get_data(rgb);
-                int ts = cairo_image_surface_get_stride(s), fs = cairo_image_surface_get_stride(rgb);
-                for (int yy = 0; yy < int(h); ++yy)
-                    for (int xx = 0; xx < int(w); ++xx)
-                        to[yy * ts + xx] = from[yy * fs + xx * 4 + 1];
-                cairo_surface_mark_dirty(s);
-            }
-            cairo_surface_destroy(rgb);
-            mask->runs.push_back(s);
+            cairo_surface_t *run = mask->direct ? nullptr : coverage(layout, placed, top, int(w), int(h));
             if (layout != e.layout)
                 g_object_unref(layout);
-            if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+            if (!mask->direct && !run)
                 return nullptr;
+            if (run) {
+                mask->runs.push_back(run);
+                mask->bytes += size_t(cairo_image_surface_get_stride(run)) * size_t(h);
+            }
+        }
+        if (mask->direct) {
+            for (cairo_surface_t *run : mask->runs)
+                cairo_surface_destroy(run);
+            mask->runs.clear();
+            mask->bytes = 0;
         }
     }
+    t.maskBytes += mask->bytes;
     e.masks.push_back(std::move(mask));
     return e.masks.back().get();
 }
@@ -409,7 +443,7 @@ void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, con
     cairo_get_matrix(cr, &m);
     // Underlined text is drawn directly: the underline is not a glyph run.
     const TextMask *mask = underline < 0 ? textMask(e, m, top, face.cell) : nullptr;
-    if (mask) {
+    if (mask && !mask->direct) {
         cairo_identity_matrix(cr);
         for (cairo_surface_t *run : mask->runs)
             cairo_mask_surface(cr, run, m.x0 - mask->originX, m.y0 - mask->originY);
