@@ -96,7 +96,11 @@ void paintStretched(const Dc &dst, cairo_surface_t *img, int x, int y, int w, in
  * written by its owner directly. The copy is exactly what the stretch would
  * paint: the same matrix and clip on an image of the destination's size, its
  * pixels either opaque or clear. */
-bool magnified(int w, int h, int sw, int sh) { return int64_t(w) * h >= 4 * int64_t(sw) * sh; }
+bool worthACopy(const Surface &target, int w, int h, int sw, int sh)
+{
+    constexpr int64_t kMaxCopyPixels = int64_t(1) << 23; // 32 MiB
+    return int64_t(w) * h >= 4 * int64_t(sw) * sh && int64_t(target.width) * target.height <= kMaxCopyPixels;
+}
 
 std::vector<uint32_t> sourcePixels(const Surface &s, int x, int y, int w, int h)
 {
@@ -147,11 +151,14 @@ BOOL keyedMagnified(const Dc &dst, Surface &src, int x, int y, int w, int h, int
         stretchSource(cr, img, x, y, w, h, sw, sh, CAIRO_OPERATOR_OVER);
         cairo_paint(cr);
         cairo_destroy(cr);
-        cairo_surface_destroy(img);
         if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            // No memory for the copy: this blit is painted directly.
             cairo_surface_destroy(copy);
-            return FALSE;
+            paintStretched(dst, img, x, y, w, h, sw, sh, 1.0, CAIRO_OPERATOR_OVER);
+            cairo_surface_destroy(img);
+            return TRUE;
         }
+        cairo_surface_destroy(img);
         cairo_surface_flush(copy);
         c->image = copy;
     }
@@ -184,7 +191,7 @@ BOOL transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, in
         return FALSE;
     if (w == 0 || h == 0 || sw == 0 || sh == 0)
         return TRUE;
-    if (keyed && alpha >= 1.0 && src->target != dst->target && magnified(w, h, sw, sh))
+    if (keyed && alpha >= 1.0 && src->target != dst->target && worthACopy(*dst->target, w, h, sw, sh))
         return keyedMagnified(*dst, *src->target, x, y, w, h, xs, ys, sw, sh, key);
     cairo_surface_t *img = sourceImage(*src->target, xs, ys, sw, sh, keyed, key);
     if (!img)
