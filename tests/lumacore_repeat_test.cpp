@@ -173,7 +173,8 @@ TEST(LumacoreRepeat, ImagesStretchedOverTheSurfaceFollowTheirSource)
                  {"changed in place", tile(10, 200, 10, 160), false},
                  {"texture", tile(10, 10, 200, 255), true},
                  {"texture uploaded anew", tile(90, 90, 0, 120), true},
-                 {"the image again", tile(10, 200, 10, 160), false}};
+                 {"the image again", tile(10, 200, 10, 160), false},
+                 {"left half transparent", {0, 0, 0, 0, 10, 200, 10, 255, 0, 0, 0, 0, 200, 10, 10, 128}, false}};
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         px = step.pixels;

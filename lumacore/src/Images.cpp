@@ -12,6 +12,7 @@ using namespace lumacore;
 namespace {
 
 constexpr size_t kMaxStretchedSourceBytes = size_t(1) << 22;
+constexpr int kInkTile = 32;  // side of the squares the stretched copy is tested in
 
 // The image stretched into target on cr, clipped to target.
 void stretch(cairo_t *cr, cairo_surface_t *image, int iw, int ih, const RECT &target)
@@ -44,6 +45,8 @@ bool coversSurface(const Surface &s, const RECT &t)
     return !s.clip && t.left == 0 && t.top == 0 && t.right == s.width && t.bottom == s.height;
 }
 
+void findInk(Surface::Stretched &st);
+
 // Makes s.stretched from image; false when out of memory.
 bool restretch(Surface &s, cairo_surface_t *image, int iw, int ih, const RECT &target)
 {
@@ -64,14 +67,50 @@ bool restretch(Surface &s, cairo_surface_t *image, int iw, int ih, const RECT &t
     stretch(cr, image, iw, ih, target);
     cairo_destroy(cr);
     cairo_surface_flush(st.image);
+    findInk(st);
     return true;
+}
+
+// The squares of the stretched copy that hold a pixel with any alpha, a
+// row's neighbours joined: a heat map is mostly empty, and compositing
+// fully transparent pixels leaves what is below as it is, so only these
+// parts are composited.
+void findInk(Surface::Stretched &st)
+{
+    st.inked.clear();
+    const int w = cairo_image_surface_get_width(st.image), h = cairo_image_surface_get_height(st.image);
+    const int stride = cairo_image_surface_get_stride(st.image);
+    const uint8_t *data = cairo_image_surface_get_data(st.image);
+    for (int ty = 0; ty < h; ty += kInkTile) {
+        const int y1 = std::min(h, ty + kInkTile);
+        for (int tx = 0; tx < w; tx += kInkTile) {
+            const int x1 = std::min(w, tx + kInkTile);
+            bool ink = false;
+            for (int y = ty; y < y1 && !ink; ++y) {
+                const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+                for (int x = tx; x < x1 && !ink; ++x)
+                    ink = (row[x] >> 24) != 0;
+            }
+            if (!ink)
+                continue;
+            RECT *last = st.inked.empty() ? nullptr : &st.inked.back();
+            if (last && last->top == ty && last->right == tx)
+                last->right = x1;
+            else
+                st.inked.push_back({tx, ty, x1, y1});
+        }
+    }
 }
 
 void paintStretchedCopy(Surface &s)
 {
     DrawScope scope(s);
-    cairo_set_source_surface(s.cr, s.stretched.image, 0, 0);
-    cairo_paint(s.cr);
+    cairo_t *cr = s.cr;
+    cairo_set_source_surface(cr, s.stretched.image, 0, 0);
+    cairo_new_path(cr);
+    for (const RECT &r : s.stretched.inked)
+        cairo_rectangle(cr, r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top);
+    cairo_fill(cr);
 }
 
 bool sameSource(const Surface::Stretched &st, const LcImageDesc &desc)

@@ -52,6 +52,7 @@ struct Surface {
         int sourceWidth = 0, sourceHeight = 0;
         std::vector<uint8_t> sourcePixels;
         uint64_t texture = 0, upload = 0;
+        std::vector<RECT> inked;  // the parts with any pixel not fully transparent
     } stretched;
 
     ~Surface();
