@@ -110,7 +110,10 @@ typedef struct LcTextureParams {
  * grows with the pen width and scale. */
 /* 41 */ LUMACORE_API void LC_DrawArrow(LcHandle h, int type, const POINT *pts, int count, float scale);
 /* 43 */ LUMACORE_API void LC_DrawEllipse(LcHandle h, const RECT *rc);
-/* 44: image = LcImageDesc* or a texture handle; stretched into target. */
+/* 44: image = LcImageDesc* or a texture handle; stretched into target. An
+ * image stretched over the whole unclipped surface is kept stretched by the
+ * surface and copied while its pixels (or the texture's upload) stay the
+ * same. */
 /* 44 */ LUMACORE_API void LC_DrawImage(LcHandle h, const void *image, int reserved, const RECT *target);
 /* 45: filled with the pen's fill colour, outline stroked with the pen. */
 /* 45 */ LUMACORE_API void LC_FillPolygon(LcHandle h, const POINT *pts, int count);

@@ -1,8 +1,9 @@
 // Fonts and texts (ordinals 46, 47, 56). Each thread shapes with text
 // machinery of its own (pango's font maps and contexts are not to be shared
 // between threads): its own font map, context, and caches (bounded) of
-// shaped layouts and font descriptions by font and text, so a frame of
-// repeated labels shapes each label once and no lock is taken on the way.
+// shaped layouts and font descriptions by font and text, and of texts as
+// drawn (see TextEngine::image), so a frame of repeated labels shapes and
+// rasterises each label once and no lock is taken on the way.
 // Fontconfig is initialised once for the process; all font maps use that
 // one configuration. Measure and draw use the same layout, so the extent of
 // 56 is exactly where 47 puts the text.
