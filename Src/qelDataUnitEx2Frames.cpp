@@ -103,11 +103,9 @@ void CQELDataUnit::expireTrackEx2(const std::string &key)
 
 void CQELDataUnit::scaleBoxEx2(const int16_t in[4], int16_t out[4])
 {
-    RECT rc = {0, 0, 0, 0};
-    if (m_pDrawer)
-        m_pDrawer->getWindowRect(&rc);
-    const int32_t w = rc.right - rc.left;
-    const int32_t h = rc.bottom - rc.top;
+    // The target size the pass read once (not a query per box).
+    const int32_t w = m_pDrawer ? m_nWindowWidth : 0;
+    const int32_t h = m_pDrawer ? m_nWindowHeight : 0;
     const int32_t extents[4] = {w, h, w, h};
     for (int i = 0; i < 4; ++i)
         out[i] = static_cast<int16_t>(static_cast<int32_t>(in[i]) * extents[i] / 8192);

@@ -174,10 +174,9 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
     if (track.m_bCustomColour && !track.m_pCustomPen)
         track.m_pCustomPen = m_pDrawer->createPen(0, m_nPenWidth, track.m_colour);
     void *pen = track.m_pCustomPen ? track.m_pCustomPen : m_elementSlots[kSlotTrack].pen;
-    RECT rc = {0, 0, 0, 0};
-    m_pDrawer->getWindowRect(&rc);
-    const int32_t w = rc.right - rc.left;
-    const int32_t h = rc.bottom - rc.top;
+    // The target size the pass read once (not a query per track).
+    const int32_t w = m_nWindowWidth;
+    const int32_t h = m_nWindowHeight;
     LOG_DEBUG("width=%d,,,height=%d\n", w, h);
 
     // Unsigned: below frame 5 every track with a non-zero last update is stale.
@@ -267,10 +266,8 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
 int CQELDataUnit::drawFollowTrack(CTrackList &track, uint32_t frame)
 {
     void *pen = m_elementSlots[kSlotAlarm].pen;
-    RECT rc = {0, 0, 0, 0};
-    m_pDrawer->getWindowRect(&rc);
-    const int32_t w = rc.right - rc.left;
-    const int32_t h = rc.bottom - rc.top;
+    const int32_t w = m_nWindowWidth;  // read once by the pass
+    const int32_t h = m_nWindowHeight;
     if (track.m_nLastUpdateFrame != 0 && track.m_nLastUpdateFrame < frame - kFollowStaleFrames)
         return -2;
     const size_t size = track.m_history.size();

@@ -5,6 +5,9 @@
 #include <windows.h>
 #include <winlayer/host.h>
 
+#include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -446,6 +449,169 @@ TEST(GdiThreads, ObjectsMadeAndDrawnOnSeveralThreads)
     EXPECT_EQ(WinlayerLiveGdiObjects(), live);
     WinlayerReleaseDC(hwnd, hdc);
     WinlayerDestroyWindow(hwnd);
+}
+
+// A drawing with text of several faces, angles and background modes, lines,
+// a filled region and a magnified colour-keyed blit of a source shared by
+// every caller, on the caller's own window.
+void drawVariant(HWND hwnd, HDC source, int variant)
+{
+    HDC hdc = WinlayerGetDC(hwnd);
+    HBRUSH ground = CreateSolidBrush(RGB(20, 30 + variant, 40));
+    HRGN all = CreateRectRgn(0, 0, 240, 120);
+    FillRgn(hdc, all, ground);
+    const char *faces[] = {"Tahoma", "\xBA\xDA\xCC\xE5", "FixedSys"};
+    const WCHAR *texts[] = {u"1234", u"car 12 \u8F66\u8F86", u"\u4EAC" u"A12345"};
+    for (int i = 0; i < 3; ++i) {
+        LOGFONTA lf = {};
+        lf.lfHeight = 14 + 3 * ((variant + i) % 4);
+        lf.lfWeight = FW_BOLD;
+        lf.lfEscapement = i == 2 ? 300 * (variant % 3) : 0;
+        strncpy(lf.lfFaceName, faces[(variant + i) % 3], 31);
+        HFONT font = CreateFontIndirectA(&lf);
+        HGDIOBJ old = SelectObject(hdc, font);
+        SetTextColor(hdc, RGB(255, 200 - 40 * i, 10 * variant));
+        SetBkMode(hdc, (variant + i) % 2 ? OPAQUE : TRANSPARENT);
+        const WCHAR *text = texts[(variant + i) % 3];
+        int n = int(std::char_traits<char16_t>::length(text));
+        TextOutW(hdc, 5 + variant % 7, 5 + 25 * i, text, n);
+        RECT rc = {100, 10 + 30 * i, 235, 40 + 30 * i};
+        DrawTextW(hdc, text, n, &rc, DT_CENTER | DT_NOPREFIX);
+        SelectObject(hdc, old);
+        DeleteObject(font);
+    }
+    HPEN pen = CreatePen(PS_SOLID, 1 + variant % 3, RGB(0, 255, 0));
+    HGDIOBJ oldPen = SelectObject(hdc, pen);
+    MoveToEx(hdc, 0, variant, nullptr);
+    LineTo(hdc, 239, 119 - variant);
+    SelectObject(hdc, oldPen);
+    TransparentBlt(hdc, 0, 60, 240, 60, source, 0, 0, 8, 4, 0xFFFFFF);
+    for (HGDIOBJ o : {(HGDIOBJ)pen, (HGDIOBJ)ground, (HGDIOBJ)all})
+        DeleteObject(o);
+    WinlayerReleaseDC(hwnd, hdc);
+}
+
+// Each thread draws on a window of its own; a frame drawn while the others
+// draw has the pixels of the same frame drawn alone.
+TEST(GdiThreads, DrawingBesideOtherThreadsGivesThePixelsOfDrawingAlone)
+{
+    constexpr int kThreads = 16, kFrames = 3, kW = 240, kH = 120;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    for (int i = 0; i < 32; ++i)
+        static_cast<uint32_t *>(bits)[i] = i % 3 ? 0xFFFFFF : 0x102030u * uint32_t(i);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = SelectObject(source, dib);
+    RECT rc = {0, 0, kW, kH};
+    HWND windows[kThreads];
+    std::vector<uint32_t> alone[kThreads];
+    for (int t = 0; t < kThreads; ++t) {
+        windows[t] = WinlayerCreateMemoryWindow(&rc, &rc);
+        drawVariant(windows[t], source, t);
+        alone[t].resize(kW * kH);
+        WinlayerReadPixels(windows[t], alone[t].data(), alone[t].size());
+    }
+    std::vector<std::thread> threads;
+    std::vector<uint32_t> together[kThreads];
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            together[t].resize(kW * kH);
+            for (int f = 0; f < kFrames; ++f)
+                drawVariant(windows[t], source, t);
+            WinlayerReadPixels(windows[t], together[t].data(), together[t].size());
+        });
+    for (auto &th : threads)
+        th.join();
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(together[t], alone[t]) << "window " << t;
+        WinlayerDestroyWindow(windows[t]);
+    }
+    SelectObject(source, oldBitmap);
+    DeleteDC(source);
+    DeleteObject(dib);
+}
+
+// A magnified colour-keyed blit repeated from an unchanged source paints
+// what the first one did, also through a clip and onto bottom-up memory;
+// a source changed between blits shows its new pixels, however it changed.
+TEST_F(GdiSurface, RepeatedMagnifiedBlitFollowsItsSource)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 6, -3, 1, 32, BI_RGB, 0, 0, 0, 0, 0}; // top-down rows
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    uint32_t *px = static_cast<uint32_t *>(bits);
+    for (int i = 0; i < 18; ++i)
+        px[i] = i % 4 == 0 ? 0xFFFFFF : 0x00FF0000u + uint32_t(i) * 0x0A0B;
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, dib);
+    HBRUSH ground = CreateSolidBrush(RGB(1, 2, 3));
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    std::vector<uint32_t> first(W * H), again(W * H);
+    auto blit = [&](std::vector<uint32_t> &out) {
+        FillRgn(hdc, all, ground);
+        EXPECT_TRUE(TransparentBlt(hdc, -3, 7, 190, 100, mem, 0, 0, 6, 3, 0xFFFFFF));
+        WinlayerReadPixels(hwnd, out.data(), out.size());
+    };
+    HRGN clip = CreatePolygonRgn(std::vector<POINT>{{10, 0}, {190, 30}, {120, 119}, {0, 80}}.data(), 4, WINDING);
+    for (HRGN c : {HRGN(nullptr), clip}) {
+        SelectClipRgn(hdc, c);
+        blit(first);
+        for (int i = 0; i < 3; ++i) {
+            blit(again);
+            EXPECT_EQ(again, first) << "blit " << i << (c ? " clipped" : "");
+        }
+    }
+    SelectClipRgn(hdc, nullptr);
+
+    // Onto a bottom-up DIB section: the repeated blits match the first.
+    BITMAPINFO big = {};
+    big.bmiHeader = {sizeof(BITMAPINFOHEADER), 60, 40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *targetBits = nullptr;
+    HBITMAP target = CreateDIBSection(nullptr, &big, DIB_RGB_COLORS, &targetBits, nullptr, 0);
+    HDC targetDc = CreateCompatibleDC(hdc);
+    HGDIOBJ oldTarget = SelectObject(targetDc, target);
+    std::vector<uint32_t> firstDib;
+    for (int i = 0; i < 3; ++i) {
+        std::memset(targetBits, 0, 60 * 40 * 4);
+        EXPECT_TRUE(TransparentBlt(targetDc, 2, 5, 55, 31, mem, 0, 0, 6, 3, 0xFFFFFF));
+        std::vector<uint32_t> now(static_cast<uint32_t *>(targetBits), static_cast<uint32_t *>(targetBits) + 2400);
+        if (i == 0)
+            firstDib = now;
+        EXPECT_EQ(now, firstDib) << "bottom-up blit " << i;
+    }
+    SelectObject(targetDc, oldTarget);
+    DeleteDC(targetDc);
+    DeleteObject(target);
+
+    // The pixel at (0, 0) of the source lands at destination (0..30, 7..39).
+    struct Change {
+        const char *how;
+        std::function<void()> apply;
+        COLORREF expected;
+    };
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    HRGN corner = CreateRectRgn(0, 0, 1, 1);
+    const Change changes[] = {
+        {"written through the section's bits", [&] { px[0] = 0x0000FF00; }, RGB(0, 255, 0)},
+        {"filled through a memory DC", [&] { FillRgn(mem, corner, blue); }, RGB(0, 0, 255)},
+        {"keyed out again", [&] { px[0] = 0x00FFFFFF; }, RGB(1, 2, 3)},
+    };
+    for (const Change &change : changes) {
+        blit(first);
+        blit(again);
+        change.apply();
+        blit(again);
+        EXPECT_EQ(at(10, 20), change.expected) << change.how;
+    }
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    for (HGDIOBJ o : {(HGDIOBJ)dib, (HGDIOBJ)ground, (HGDIOBJ)all, (HGDIOBJ)clip, (HGDIOBJ)blue, (HGDIOBJ)corner})
+        DeleteObject(o);
 }
 
 } // namespace

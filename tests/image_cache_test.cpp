@@ -166,7 +166,7 @@ TEST(ImageCache, GreyFilesAreDecodedIntoFourChannels)
     EXPECT_TRUE(f.surface.near(35, 10, {200, 200, 200}, 2));
 }
 
-TEST(ImageCache, TexturesOfAGoneHandleAreNotTouched)
+TEST(ImageCache, TexturesOutliveTheHandleTheyWereMadeOn)
 {
     Fixture f;
     LcTestSurface other(40, 20);
@@ -177,11 +177,13 @@ TEST(ImageCache, TexturesOfAGoneHandleAreNotTouched)
         f.drawer->setDrawDevice(other.handle(), nullptr);
         f.drawer->drawImage(f.png, 0, &f.target);  // drawn on the current handle
         EXPECT_TRUE(other.near(20, 4, {255, 0, 0}, 2));
-        LC_DestroySurface(first);  // its textures go with it
+        LC_DestroySurface(first);  // a host replacing its surface
     }
-    EXPECT_EQ(LC_LiveTextureCount(), f.texturesBefore);
+    EXPECT_EQ(LC_LiveTextureCount(), f.texturesBefore + 1);
+    LC_ClearSurface(other.handle(), 255, 255, 255, 255);
     f.drawer->drawImage(f.png, 0, &f.target);
-    f.drawer->releaseImage(nullptr);  // destroys on the stale handle: ignored
+    EXPECT_TRUE(other.near(20, 4, {255, 0, 0}, 2)) << "still drawn after its handle went";
+    f.drawer->releaseImage(nullptr);  // destroyed through the gone handle
     EXPECT_EQ(LC_LiveTextureCount(), f.texturesBefore);
 }
 

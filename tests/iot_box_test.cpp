@@ -422,6 +422,67 @@ TEST(IotBoxPixels, PanelsDrawTheirAssetsOnLumacore)
     EXPECT_EQ(DRAW_Close(kPort), 0);
 }
 
+namespace {
+
+// A solid 16 x 16 BMP file (24-bit, bottom-up) of one colour.
+void writeSolidBmp(const TempDir &dir, const std::string &name, uint8_t r, uint8_t g, uint8_t b)
+{
+    const uint32_t side = 16, row = side * 3, pixelBytes = row * side, offset = 54, size = offset + pixelBytes;
+    std::vector<uint8_t> f(size, 0);
+    auto put32 = [&f](size_t at, uint32_t v) { std::memcpy(&f[at], &v, 4); };
+    f[0] = 'B';
+    f[1] = 'M';
+    put32(2, size);
+    put32(10, offset);
+    put32(14, 40);
+    put32(18, side);
+    put32(22, side);
+    f[26] = 1;  // planes
+    f[28] = 24; // bits per pixel
+    put32(34, pixelBytes);
+    for (uint32_t p = 0; p < side * side; ++p) {
+        f[offset + p * 3] = b;
+        f[offset + p * 3 + 1] = g;
+        f[offset + p * 3 + 2] = r;
+    }
+    dir.write(name, std::string(f.begin(), f.end()));
+}
+
+} // namespace
+
+// A host that resizes its window destroys its render surface and makes a new
+// one; the port's cached asset textures must draw on the new surface.
+TEST(IotBoxPixels, AssetsStillDrawAfterTheHostReplacesItsSurface)
+{
+    const int kPort = 9617;
+    TempDir dir;
+    writeSolidPng(dir.file("info_point.png"), 1, 0, 0);
+    writeSolidPng(dir.file("info_header.png"), 0, 1, 0);
+    writeSolidBmp(dir, "info.png", 0, 0, 255); // a bitmap under the asset's name
+    ASSERT_EQ(DRAW_Open(kPort), 1);
+    const std::string folder = dir.path().substr(0, dir.path().size() - 1);
+    setAssets(kPort, folder.c_str(), 0);
+    setSwitch(kPort, 1);
+    inputJson(kPort, iotDoc(R"({"DeviceName": "dev", "Text": "one", "Rect": [1024, 1024, 0, 0]})"));
+    {
+        LcTestSurface first(640, 480);
+        ASSERT_EQ(DRAW_DrawByRenderHandle(kPort, first.handle(), 1), 0);
+    }
+    LcTestSurface second(640, 480);
+    ASSERT_EQ(DRAW_DrawByRenderHandle(kPort, second.handle(), 2), 0);
+    RECT pointRect, bodyRect;
+    {
+        UnitRef ref(kPort);
+        ASSERT_TRUE(ref);
+        const auto &st = ref.get()->m_iotBoxStates.at(ref.get()->m_IotBoxCommInfos.at(0).keyHash);
+        pointRect = st.pointRect;
+        bodyRect = st.bodyRect;
+    }
+    EXPECT_TRUE(second.near(pointRect.left + 2, pointRect.top + 2, {255, 0, 0}, 40)) << "the point image";
+    EXPECT_TRUE(second.near(bodyRect.left + 2, bodyRect.bottom - 2, {0, 0, 255}, 40)) << "the bitmap";
+    EXPECT_EQ(DRAW_Close(kPort), 0);
+}
+
 TEST(IotBoxConveyor, StatusReachesTheRuleText)
 {
     RecordedPort port(9616);

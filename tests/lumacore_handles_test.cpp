@@ -180,7 +180,7 @@ TEST(LumacoreHandles, JournalCopiesRecordsAtTheCall)
     EXPECT_GT(s.inkCount(0, 0, 32, 32), 0);
 }
 
-TEST(LumacoreHandles, TexturesAreCopiesThatDieWithTheirSurface)
+TEST(LumacoreHandles, TexturesAreCopiesThatOutliveTheirSurface)
 {
     const int before = LC_LiveTextureCount();
     LcHandle owner = LC_CreateSurface(16, 16);
@@ -202,13 +202,16 @@ TEST(LumacoreHandles, TexturesAreCopiesThatDieWithTheirSurface)
     EXPECT_TRUE(target.near(8, 8, {0, 0, 255}, 2));
     EXPECT_TRUE(target.near(2, 2, {255, 255, 255}, 0));
 
-    LC_DestroySurface(owner);
+    LC_DestroySurface(owner);  // a host replacing its surface: the texture stays
+    EXPECT_EQ(LC_LiveTextureCount(), before + 1);
+    LC_ClearSurface(target.handle(), 255, 255, 255, 255);
+    LC_DrawImage(target.handle(), t, 0, &rc);
+    EXPECT_TRUE(target.near(8, 8, {0, 0, 255}, 2));
+    LC_DestroyTexture(owner, t);  // destroyed through the gone handle it was made on
     EXPECT_EQ(LC_LiveTextureCount(), before);
     LC_ClearSurface(target.handle(), 255, 255, 255, 255);
-    LC_DrawImage(target.handle(), t, 0, &rc);  // a stale texture draws nothing
+    LC_DrawImage(target.handle(), t, 0, &rc);  // a destroyed texture draws nothing
     EXPECT_EQ(target.inkCount(0, 0, 16, 16), 0);
-    LC_DestroyTexture(target.handle(), t);
-    EXPECT_EQ(LC_LiveTextureCount(), before);
 }
 
 TEST(LumacoreHandles, InjectedFailuresHitOnlyTheirOrdinal)
@@ -236,9 +239,10 @@ TEST(LumacoreThreads, TextsAndTexturesFromManyThreads)
     LcHandle shared = LC_CreateSurface(200, 100);
     LcHandle doomed = LC_CreateSurface(200, 100);
     const int before = LC_LiveTextureCount();
+    std::vector<std::vector<LcTexture>> kept(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i)
-        threads.emplace_back([=] {
+        threads.emplace_back([=, &kept] {
             LcHandle own = LC_CreateSurface(200, 100);
             LcFontDesc font = {2, 12 + i, 0, 0, 0, 255, 0, 0, 700, 0, nullptr};
             POINT at = {5, 5};
@@ -250,15 +254,26 @@ TEST(LumacoreThreads, TextsAndTexturesFromManyThreads)
                     LC_MeasureText(h, text.c_str());
                 }
                 LcTexture t = nullptr;
-                if (LC_CreateTexture(doomed, 2, 2, 0, 5, &t, nullptr) == LC_OK && n % 2)
-                    LC_DestroyTexture(doomed, t);
+                if (LC_CreateTexture(doomed, 2, 2, 0, 5, &t, nullptr) == LC_OK)
+                    kept[i].push_back(t);
+                if (n % 2 && !kept[i].empty()) {
+                    LC_DestroyTexture(doomed, kept[i].back());
+                    kept[i].pop_back();
+                }
             }
             LC_DestroySurface(own);
         });
     threads.emplace_back([=] { LC_DestroySurface(doomed); });
     for (std::thread &t : threads)
         t.join();
-    EXPECT_EQ(LC_LiveTextureCount(), before);  // the rest went with their surface
+    size_t alive = 0;
+    for (const auto &k : kept)
+        alive += k.size();
+    EXPECT_EQ(LC_LiveTextureCount(), before + int(alive));  // textures outlive the surface they were made on
+    for (const auto &k : kept)
+        for (LcTexture t : k)
+            LC_DestroyTexture(doomed, t);
+    EXPECT_EQ(LC_LiveTextureCount(), before);
     EXPECT_GT(LC_GetWidth(shared), 0);
     LC_DestroySurface(shared);
 }

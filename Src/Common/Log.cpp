@@ -7,6 +7,10 @@
 #include <cstring>
 #include <string>
 
+std::atomic<int32_t> s_forwardedLogLevel{kNubilogTrace};
+
+void setForwardedLogLevel(int32_t level) { s_forwardedLogLevel.store(level, std::memory_order_relaxed); }
+
 NubilogApi *getNubilogApi()
 {
     static NubilogApi api = {};

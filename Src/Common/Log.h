@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdint>
 
@@ -52,8 +53,22 @@ void logWarn(NubilogApi *api, const char *tag, const char *sourceFile, int line,
 void logError(NubilogApi *api, const char *tag, const char *sourceFile, int line, const char *format, ...)
     __attribute__((format(printf, 5, 6)));
 
-#define LOG_DEBUG(...) logDebug(getNubilogApi(), TESSALINE_LOG_TAG, __FILE__, __LINE__, __VA_ARGS__)
-#define LOG_TRACE(...) logTrace(getNubilogApi(), TESSALINE_LOG_TAG, __FILE__, __LINE__, __VA_ARGS__)
-#define LOG_INFO(...) logInfo(getNubilogApi(), TESSALINE_LOG_TAG, __FILE__, __LINE__, __VA_ARGS__)
-#define LOG_WARN(...) logWarn(getNubilogApi(), TESSALINE_LOG_TAG, __FILE__, __LINE__, __VA_ARGS__)
-#define LOG_ERROR(...) logError(getNubilogApi(), TESSALINE_LOG_TAG, __FILE__, __LINE__, __VA_ARGS__)
+// Nubilog's level scale: a line is written when its level is at least the
+// tag's level.
+enum NubilogLevel : int32_t { kNubilogTrace = 0, kNubilogDebug = 1, kNubilogInfo = 2, kNubilogWarn = 3, kNubilogError = 4 };
+
+// The level the library handed to Nubilog for its tag, once it has (process
+// attach); kNubilogTrace until then, so that every line is forwarded. A line
+// below it is not forwarded at all: its arguments are not even evaluated.
+extern std::atomic<int32_t> s_forwardedLogLevel;
+void setForwardedLogLevel(int32_t level);
+inline bool logLevelForwarded(int32_t level) { return level >= s_forwardedLogLevel.load(std::memory_order_relaxed); }
+
+#define TESSALINE_LOG_AT(level, forwarder, ...)                                                            \
+    (logLevelForwarded(level) ? forwarder(getNubilogApi(), TESSALINE_LOG_TAG, __FILE__, __LINE__, __VA_ARGS__) \
+                              : (void)0)
+#define LOG_DEBUG(...) TESSALINE_LOG_AT(kNubilogDebug, logDebug, __VA_ARGS__)
+#define LOG_TRACE(...) TESSALINE_LOG_AT(kNubilogTrace, logTrace, __VA_ARGS__)
+#define LOG_INFO(...) TESSALINE_LOG_AT(kNubilogInfo, logInfo, __VA_ARGS__)
+#define LOG_WARN(...) TESSALINE_LOG_AT(kNubilogWarn, logWarn, __VA_ARGS__)
+#define LOG_ERROR(...) TESSALINE_LOG_AT(kNubilogError, logError, __VA_ARGS__)

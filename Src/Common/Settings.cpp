@@ -74,8 +74,10 @@ void initOnProcessAttach(HMODULE module)
     int32_t level = readLogLevelSetting(folder);
     if (api->SetPrintOptions)
         api->SetPrintOptions(TESSALINE_LOG_TAG, &options);
-    if (api->SetLogLevel)
+    if (api->SetLogLevel) {
         api->SetLogLevel(TESSALINE_LOG_TAG, level);
+        setForwardedLogLevel(level);
+    }
     readFontTypeSetting(folder);
 }
 

@@ -1,8 +1,10 @@
 // The GDI back end: draws straight on the host's device context of each
 // frame. Operations that need the DC and the window do nothing until
-// setDrawDevice has given both. The drawer's own lock keeps the multi-call
-// sequences (font in, draw, font out) of one drawer from interleaving when a
-// setter or extra-element thread uses it beside the render thread.
+// setDrawDevice has given both. The drawer's own lock (m_lock, one per
+// drawer) keeps the multi-call sequences (font in, draw, font out) of one
+// drawer from interleaving when a setter or extra-element thread uses it
+// beside the render thread; drawers of other ports never meet on it, and the
+// GDI calls below it take only the locks of the objects they touch.
 #pragma once
 
 #include "../Common/AX_Mutex.h"

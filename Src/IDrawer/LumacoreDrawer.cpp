@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -19,16 +22,47 @@ constexpr float kPiF = float(kPi);
 constexpr int kMaxLines = 64;           // lines of one drawString; later lines are not drawn
 constexpr int kLineBytes = 500;         // UTF-8 bytes converted per line
 constexpr int kSingleLineBytes = 1024;  // ... when the text has one line
-constexpr int kHandleLockCount = 16;
 
-// Drawers on the same render handle share its lock; a fixed table keeps the
-// locks alive for any handle value, stale ones included.
-AX_Mutex &handleLock(const void *handle)
-{
-    static AX_Mutex locks[kHandleLockCount];
-    uintptr_t v = reinterpret_cast<uintptr_t>(handle);
-    return locks[(v ^ (v >> 7) ^ (v >> 17)) % kHandleLockCount];
-}
+// The locks of render handles, one per handle value (never a slot shared by
+// unrelated handles), alive while a drawer targets the handle. The table's
+// lock guards the table only; a drawer looks its handle up when it changes
+// targets, not per operation.
+class HandleLocks {
+public:
+    static std::shared_ptr<AX_Mutex> of(const void *handle)
+    {
+        static HandleLocks table;
+        return table.find(handle);
+    }
+
+private:
+    std::shared_ptr<AX_Mutex> find(const void *handle)
+    {
+        {
+            General::Korvane::CSFReadWriteMutexLock read(&m_lock, false);
+            auto it = m_locks.find(handle);
+            if (it != m_locks.end())
+                if (std::shared_ptr<AX_Mutex> live = it->second.lock())
+                    return live;
+        }
+        General::Korvane::CSFReadWriteMutexLock write(&m_lock, true);
+        std::weak_ptr<AX_Mutex> &slot = m_locks[handle];
+        std::shared_ptr<AX_Mutex> live = slot.lock();  // another drawer may have made it meanwhile
+        if (!live) {
+            live = std::make_shared<AX_Mutex>();
+            slot = live;
+        }
+        if (m_locks.size() > kPruneAbove) {
+            for (auto it = m_locks.begin(); it != m_locks.end();)
+                it = it->second.expired() ? m_locks.erase(it) : std::next(it);
+        }
+        return live;
+    }
+
+    static constexpr size_t kPruneAbove = 64;  // handles no drawer targets any more are dropped past this
+    General::Korvane::CSFReadWriteMutex m_lock;
+    std::unordered_map<const void *, std::weak_ptr<AX_Mutex>> m_locks;
+};
 
 void setColour(LcPenDesc *pen, const uint32_t rgba[4])
 {
@@ -80,9 +114,9 @@ void calcRotatedBox(POINT out[4], POINT origin, float angle, int width, int heig
     out[3] = {truncated(x + ht * s), truncated(y + ht * c + 0.5f)};
 }
 
-CLCDrawer::Guard::Guard(CLCDrawer &drawer) : m_drawer(drawer.m_drawLock), m_target(handleLock(drawer.m_hRender)) {}
+CLCDrawer::Guard::Guard(CLCDrawer &drawer) : m_drawer(drawer.m_drawLock), m_target(*drawer.m_targetLock) {}
 
-CLCDrawer::CLCDrawer() : m_imageCache(8) {}
+CLCDrawer::CLCDrawer() : m_imageCache(8), m_targetLock(HandleLocks::of(nullptr)) {}
 
 CLCDrawer::~CLCDrawer()
 {
@@ -94,7 +128,10 @@ CLCDrawer::~CLCDrawer()
 void CLCDrawer::setDrawDevice(void *device, HWND)
 {
     AX_Guard hold(m_drawLock);
+    if (device == m_hRender)
+        return;
     m_hRender = device;
+    m_targetLock = HandleLocks::of(device);
 }
 
 void CLCDrawer::restoreDrawer()

@@ -7,7 +7,10 @@
 // Every operation holds the drawer's lock and the lock of its render handle
 // for its whole sequence of library calls, so a measure or extra element on
 // another thread cannot interleave its descriptors with a drawing pass on
-// the same handle.
+// the same handle. Lock map: m_drawLock guards every member below (the
+// image cache has m_imageLock besides); m_targetLock is the lock of the
+// handle m_hRender, shared by every drawer on that handle and by no other
+// handle. Order: m_drawLock, then m_targetLock, then m_imageLock.
 #pragma once
 
 #include "IDrawer.h"
@@ -18,6 +21,7 @@
 
 #include <lumacore.h>
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -93,8 +97,8 @@ public:
     std::unordered_map<std::string, QelImageRes> m_imageCache;
 
 private:
-    // Holds the drawer's lock, then the lock of its current render handle
-    // (shared by every drawer on that handle); both are re-entrant.
+    // Holds the drawer's lock, then the lock of its current render handle;
+    // both are re-entrant.
     class Guard {
     public:
         explicit Guard(CLCDrawer &drawer);
@@ -112,4 +116,5 @@ private:
     // The fill colour m_penDesc points at while it has one.
     int32_t m_fillColour[4] = {};
     AX_Mutex m_drawLock;
+    std::shared_ptr<AX_Mutex> m_targetLock;  // replaced with m_hRender, under m_drawLock
 };

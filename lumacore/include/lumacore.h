@@ -14,7 +14,8 @@
  * afterwards. Texts are UTF-8; invalid sequences are drawn as U+FFFD.
  *
  * Threads: every call may be made from any thread; calls on one surface are
- * serialised by the surface's own lock, text shaping by a process-wide lock.
+ * serialised by the surface's own lock; calls on different surfaces share
+ * no lock (each thread has its own text machinery).
  */
 #ifndef LUMACORE_H
 #define LUMACORE_H
@@ -119,7 +120,10 @@ typedef struct LcTextureParams {
  * grows with the pen width and scale. */
 /* 41 */ LUMACORE_API void LC_DrawArrow(LcHandle h, int type, const POINT *pts, int count, float scale);
 /* 43 */ LUMACORE_API void LC_DrawEllipse(LcHandle h, const RECT *rc);
-/* 44: image = LcImageDesc* or a texture handle; stretched into target. */
+/* 44: image = LcImageDesc* or a texture handle; stretched into target. An
+ * image stretched over the whole unclipped surface is kept stretched by the
+ * surface and copied while its pixels (or the texture's upload) stay the
+ * same. */
 /* 44 */ LUMACORE_API void LC_DrawImage(LcHandle h, const void *image, int reserved, const RECT *target);
 /* 45: filled with the pen's fill colour, outline stroked with the pen. */
 /* 45 */ LUMACORE_API void LC_FillPolygon(LcHandle h, const POINT *pts, int count);
@@ -131,10 +135,11 @@ typedef struct LcTextureParams {
  * its position; all zero for a bad handle or text. */
 /* 56 */ LUMACORE_API RECT LC_MeasureText(LcHandle h, const char *utf8);
 /* 66: a texture of width x height (format LC_FORMAT_BGRA8, fully
- * transparent) into *out. The texture belongs to the surface h and is
- * destroyed with it, but may be drawn on any surface. */
+ * transparent) into *out. The texture belongs to no surface: it may be drawn
+ * on any surface and lives until ordinal 67, whatever becomes of h. */
 /* 66 */ LUMACORE_API int LC_CreateTexture(LcHandle h, int width, int height, int reserved, int format,
                                            LcTexture *out, const LcTextureParams *params);
+/* 67: destroys a live texture, whether or not h is still alive. */
 /* 67 */ LUMACORE_API void LC_DestroyTexture(LcHandle h, LcTexture texture);
 /* 68: copies the image's pixels into the texture; sizes must match. */
 /* 68 */ LUMACORE_API int LC_UpdateTexture(LcHandle h, const LcImageDesc *image, LcTexture texture);
@@ -152,7 +157,7 @@ typedef struct LcTextureParams {
 /* A transparent surface of width x height (1..LC_MAX_SIDE each); null when
  * the size is refused or memory runs out. */
 LUMACORE_API LcHandle LC_CreateSurface(int width, int height);
-/* Destroys the surface and every texture made on it. */
+/* Destroys the surface; textures made on it live on. */
 LUMACORE_API void LC_DestroySurface(LcHandle h);
 /* Fills the surface with one straight-alpha colour (no clip, no blending). */
 LUMACORE_API void LC_ClearSurface(LcHandle h, int red, int green, int blue, int alpha);
@@ -186,6 +191,12 @@ typedef struct LcJournalEntry {
     char text[LC_JOURNAL_TEXT];
     const void *image;
 } LcJournalEntry;
+
+/* The pixels of the image record of entry `index` (ordinal 44 with an
+ * LcImageDesc that passed the checks), as handed in (LcImageDesc layout),
+ * copied into dst of dstSize bytes; width and height into *width, *height.
+ * 0 when the entry has no such image or dst is too small. */
+LUMACORE_API int LC_JournalImage(int index, void *dst, size_t dstSize, int *width, int *height);
 
 /* Starts a fresh journal (on) or stops and empties it (off). Off by default. */
 LUMACORE_API void LC_JournalEnable(int on);

@@ -11,8 +11,13 @@ namespace {
 constexpr size_t kJournalLimit = 100000;
 
 std::atomic<bool> g_journalOn{false};
-std::mutex g_journalLock;
+std::mutex g_journalLock;  // guards the two below
 std::vector<LcJournalEntry> g_journal;
+struct JournalImage {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+};
+std::vector<JournalImage> g_images;  // by entry, empty for most
 
 void copyText(char *dst, const char *src)
 {
@@ -39,8 +44,22 @@ JournalEntry::~JournalEntry()
     if (!m_on)
         return;
     std::lock_guard<std::mutex> hold(g_journalLock);
-    if (g_journalOn.load() && g_journal.size() < kJournalLimit)
+    if (g_journalOn.load() && g_journal.size() < kJournalLimit) {
         g_journal.push_back(m_entry);
+        g_images.emplace_back();
+        if (!m_pixels.empty())
+            g_images.back() = {std::move(m_pixels), m_imageWidth, m_imageHeight};
+    }
+}
+
+void JournalEntry::imagePixels(const LcImageDesc *desc)
+{
+    if (!m_on)
+        return;
+    m_imageWidth = int(desc->width);
+    m_imageHeight = int(desc->height);
+    const uint8_t *p = static_cast<const uint8_t *>(desc->pixels);
+    m_pixels.assign(p, p + size_t(desc->width) * desc->height * 4);
 }
 
 void JournalEntry::args(int a0, int a1, int a2, int a3)
@@ -108,6 +127,7 @@ void LC_JournalEnable(int on)
 {
     std::lock_guard<std::mutex> hold(g_journalLock);
     g_journal.clear();
+    g_images.clear();
     g_journalOn.store(on != 0);
 }
 
@@ -115,6 +135,23 @@ void LC_JournalClear(void)
 {
     std::lock_guard<std::mutex> hold(g_journalLock);
     g_journal.clear();
+    g_images.clear();
+}
+
+int LC_JournalImage(int index, void *dst, size_t dstSize, int *width, int *height)
+{
+    std::lock_guard<std::mutex> hold(g_journalLock);
+    if (index < 0 || size_t(index) >= g_images.size() || g_images[size_t(index)].pixels.empty())
+        return 0;
+    const JournalImage &img = g_images[size_t(index)];
+    if (!dst || dstSize < img.pixels.size())
+        return 0;
+    memcpy(dst, img.pixels.data(), img.pixels.size());
+    if (width)
+        *width = img.width;
+    if (height)
+        *height = img.height;
+    return 1;
 }
 
 int LC_JournalCount(void)

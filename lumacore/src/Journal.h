@@ -5,6 +5,9 @@
 
 #include "lumacore.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace lumacore {
 
 class JournalEntry {
@@ -25,10 +28,14 @@ public:
     void points(const POINT *pts, int count);
     void text(const char *text);
     void image(const void *image) { m_entry.image = image; }
+    // A copy of an image record's pixels (ordinal 44, record checked).
+    void imagePixels(const LcImageDesc *desc);
 
 private:
     bool m_on;
     LcJournalEntry m_entry;
+    std::vector<uint8_t> m_pixels;
+    int m_imageWidth = 0, m_imageHeight = 0;
 };
 
 }  // namespace lumacore

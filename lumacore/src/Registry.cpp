@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <shared_mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -15,10 +16,53 @@ constexpr uintptr_t kSurfaceTag = 2;
 constexpr uintptr_t kTextureTag = 3;
 constexpr uint64_t kMaxPixels = uint64_t(1) << 26;
 
-std::mutex g_registryLock;
+std::shared_mutex g_registryLock;
 uint64_t g_nextId = 1;
 std::unordered_map<uint64_t, std::shared_ptr<Surface>> g_surfaces;
 std::unordered_map<uint64_t, std::shared_ptr<Texture>> g_textures;
+// Bumped (under the write lock) whenever an object is registered or leaves.
+std::atomic<uint64_t> g_epoch{0};
+
+// The last objects of one kind a thread looked up. Weak references: a
+// cached object destroyed meanwhile is not kept alive by the cache.
+template <typename T> struct ThreadCache {
+    static constexpr int kSlots = 8;
+    struct Slot {
+        uint64_t id = 0;
+        std::weak_ptr<T> object;
+    };
+    uint64_t epoch = ~uint64_t(0);
+    Slot slots[kSlots];
+    int next = 0;
+};
+
+template <typename T>
+std::shared_ptr<T> lookup(uint64_t id, const std::unordered_map<uint64_t, std::shared_ptr<T>> &table,
+                          ThreadCache<T> &cache)
+{
+    const uint64_t epoch = g_epoch.load(std::memory_order_acquire);
+    if (cache.epoch == epoch) {
+        for (auto &slot : cache.slots)
+            if (slot.id == id)
+                return slot.object.lock();  // null only when destroyed since: the epoch moves then
+    } else {
+        cache = ThreadCache<T>();
+        cache.epoch = epoch;
+    }
+    std::shared_ptr<T> found;
+    {
+        std::shared_lock<std::shared_mutex> hold(g_registryLock);
+        auto it = table.find(id);
+        if (it == table.end())
+            return nullptr;
+        found = it->second;
+    }
+    auto &slot = cache.slots[cache.next];
+    cache.next = (cache.next + 1) % ThreadCache<T>::kSlots;
+    slot.id = id;
+    slot.object = found;
+    return found;
+}
 
 bool tokenId(const void *p, uintptr_t tag, uint64_t *id)
 {
@@ -51,6 +95,8 @@ Injection g_inject66, g_inject68;
 
 Surface::~Surface()
 {
+    if (stretched.image)
+        cairo_surface_destroy(stretched.image);
     if (cr)
         cairo_destroy(cr);
     if (image)
@@ -79,9 +125,10 @@ std::shared_ptr<Surface> createSurface(int width, int height)
     cairo_set_antialias(s->cr, CAIRO_ANTIALIAS_GOOD);
     s->width = width;
     s->height = height;
-    std::lock_guard<std::mutex> hold(g_registryLock);
+    std::unique_lock<std::shared_mutex> hold(g_registryLock);
     s->id = g_nextId++;
     g_surfaces[s->id] = s;
+    g_epoch.fetch_add(1, std::memory_order_release);
     return s;
 }
 
@@ -90,25 +137,17 @@ void destroySurface(LcHandle h)
     uint64_t id;
     if (!tokenId(h, kSurfaceTag, &id))
         return;
-    // The objects die outside the lock, once in-flight calls let them go.
+    // The surface dies outside the lock, once in-flight calls let it go.
+    // Textures made on it stay: they belong to no surface.
     std::shared_ptr<Surface> gone;
-    std::vector<std::shared_ptr<Texture>> textures;
-    {
-        std::lock_guard<std::mutex> hold(g_registryLock);
-        auto it = g_surfaces.find(id);
-        if (it == g_surfaces.end())
-            return;
-        gone = it->second;
-        g_surfaces.erase(it);
-        for (auto t = g_textures.begin(); t != g_textures.end();) {
-            if (t->second->owner == id) {
-                textures.push_back(t->second);
-                t = g_textures.erase(t);
-            } else {
-                ++t;
-            }
-        }
-    }
+    std::unique_lock<std::shared_mutex> hold(g_registryLock);
+    auto it = g_surfaces.find(id);
+    if (it == g_surfaces.end())
+        return;
+    gone = it->second;
+    g_surfaces.erase(it);
+    g_epoch.fetch_add(1, std::memory_order_release);
+    hold.unlock();
 }
 
 std::shared_ptr<Surface> findSurface(LcHandle h)
@@ -116,14 +155,13 @@ std::shared_ptr<Surface> findSurface(LcHandle h)
     uint64_t id;
     if (!tokenId(h, kSurfaceTag, &id))
         return nullptr;
-    std::lock_guard<std::mutex> hold(g_registryLock);
-    auto it = g_surfaces.find(id);
-    return it == g_surfaces.end() ? nullptr : it->second;
+    thread_local ThreadCache<Surface> cache;
+    return lookup(id, g_surfaces, cache);
 }
 
 LcHandle surfaceHandle(const Surface &s) { return token(s.id, kSurfaceTag); }
 
-std::shared_ptr<Texture> createTexture(const Surface &owner, int width, int height)
+std::shared_ptr<Texture> createTexture(int width, int height)
 {
     if (!sizeAllowed(width, height))
         return nullptr;
@@ -135,13 +173,10 @@ std::shared_ptr<Texture> createTexture(const Surface &owner, int width, int heig
         return nullptr;
     t->width = width;
     t->height = height;
-    t->owner = owner.id;
-    std::lock_guard<std::mutex> hold(g_registryLock);
-    // The owner may have been destroyed since the caller looked it up.
-    if (!g_surfaces.count(owner.id))
-        return nullptr;
+    std::unique_lock<std::shared_mutex> hold(g_registryLock);
     t->id = g_nextId++;
     g_textures[t->id] = t;
+    g_epoch.fetch_add(1, std::memory_order_release);
     return t;
 }
 
@@ -156,9 +191,8 @@ std::shared_ptr<Texture> findTexture(LcTexture t)
     uint64_t id;
     if (!tokenId(t, kTextureTag, &id))
         return nullptr;
-    std::lock_guard<std::mutex> hold(g_registryLock);
-    auto it = g_textures.find(id);
-    return it == g_textures.end() ? nullptr : it->second;
+    thread_local ThreadCache<Texture> cache;
+    return lookup(id, g_textures, cache);
 }
 
 bool destroyTexture(LcTexture t)
@@ -166,13 +200,15 @@ bool destroyTexture(LcTexture t)
     uint64_t id;
     if (!tokenId(t, kTextureTag, &id))
         return false;
-    std::shared_ptr<Texture> gone;
-    std::lock_guard<std::mutex> hold(g_registryLock);
+    std::shared_ptr<Texture> gone;  // dies after the lock is released
+    std::unique_lock<std::shared_mutex> hold(g_registryLock);
     auto it = g_textures.find(id);
     if (it == g_textures.end())
         return false;
     gone = it->second;
     g_textures.erase(it);
+    g_epoch.fetch_add(1, std::memory_order_release);
+    hold.unlock();
     return true;
 }
 
@@ -180,7 +216,7 @@ LcTexture textureHandle(const Texture &t) { return token(t.id, kTextureTag); }
 
 int liveTextureCount()
 {
-    std::lock_guard<std::mutex> hold(g_registryLock);
+    std::shared_lock<std::shared_mutex> hold(g_registryLock);
     return static_cast<int>(g_textures.size());
 }
 

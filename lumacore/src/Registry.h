@@ -1,7 +1,14 @@
 // The live surfaces and textures behind the opaque handles, and the scoped
 // lookup every call starts with. Handles are tokens made from a counter, so
 // a destroyed handle never names a later object and is never dereferenced.
-// Lock order: registry (lookup only), then a surface, then a texture.
+//
+// Locks: the registry's reader-writer lock guards the two tables; creating
+// and destroying take it for writing, a lookup that misses its thread's
+// cache takes it for reading. Each thread remembers the objects it looked up
+// last, valid while the registry's epoch (bumped by every create and
+// destroy) is unchanged, so the calls of a frame on a known surface take no
+// shared lock at all. Surface::lock guards one surface, Texture::lock one
+// texture. Order: registry, then a surface, then a texture.
 #pragma once
 
 #include "lumacore.h"
@@ -12,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace lumacore {
 
@@ -36,16 +44,28 @@ struct Surface {
     bool clip = false;
     RECT clipRect = {0, 0, 0, 0};
 
+    // The last image stretched over the whole surface, kept stretched, and
+    // what it was made from: an image record's pixels (a copy) or a
+    // texture's id and upload count.
+    struct Stretched {
+        cairo_surface_t *image = nullptr;
+        int sourceWidth = 0, sourceHeight = 0;
+        std::vector<uint8_t> sourcePixels;
+        uint64_t texture = 0, upload = 0;
+        std::vector<RECT> inked;  // the parts with any pixel not fully transparent
+    } stretched;
+
     ~Surface();
 };
 
+// Independent of surfaces: drawable on any surface, alive until ordinal 67.
 struct Texture {
     uint64_t id = 0;
-    uint64_t owner = 0;  // surface id; the texture dies with it
     int width = 0;
     int height = 0;
     cairo_surface_t *image = nullptr;  // premultiplied copy of the last upload
-    std::mutex lock;
+    uint64_t upload = 0;               // uploads so far
+    std::mutex lock;                   // guards image and upload
 
     ~Texture();
 };
@@ -56,7 +76,7 @@ void destroySurface(LcHandle h);
 std::shared_ptr<Surface> findSurface(LcHandle h);
 LcHandle surfaceHandle(const Surface &s);
 
-std::shared_ptr<Texture> createTexture(const Surface &owner, int width, int height);
+std::shared_ptr<Texture> createTexture(int width, int height);
 std::shared_ptr<Texture> findTexture(LcTexture t);
 bool isTextureToken(const void *p);
 // Unregisters the texture; false when it was not alive.

@@ -1,8 +1,12 @@
-// Fonts and texts (ordinals 46, 47, 56). Pango shapes under one process-wide
-// lock over its own font map; shaped layouts and font descriptions are
-// cached (bounded) by font and text, so a frame of repeated labels shapes
-// each label once. Measure and draw use the same layout, so the extent of 56
-// is exactly where 47 puts the text.
+// Fonts and texts (ordinals 46, 47, 56). Each thread shapes with text
+// machinery of its own (pango's font maps and contexts are not to be shared
+// between threads): its own font map, context, and caches (bounded) of
+// shaped layouts and font descriptions by font and text, and of texts as
+// drawn (see TextEngine::image), so a frame of repeated labels shapes and
+// rasterises each label once and no lock is taken on the way.
+// Fontconfig is initialised once for the process; all font maps use that
+// one configuration. Measure and draw use the same layout, so the extent of
+// 56 is exactly where 47 puts the text.
 #include "Journal.h"
 #include "Registry.h"
 
@@ -12,7 +16,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -25,28 +31,78 @@ namespace {
 constexpr const char *kDefaultFamily = "Noto Sans CJK SC, WenQuanYi Micro Hei";
 constexpr size_t kMaxTextBytes = 65536;
 constexpr size_t kLayoutCacheLimit = 2048;
+constexpr size_t kTextImageLimit = 2048;
+constexpr int kTextImageMargin = 4;           // pixels around the layout's extents
+constexpr int64_t kTextImageMaxPixels = 1 << 22;
 constexpr size_t kFontCacheLimit = 128;
 constexpr size_t kFontFileLimit = 64;
 constexpr int kMaxFontSize = 2048;
 
+// The process's fontconfig configuration, loaded on first use. Font files
+// are added to it under its lock (rare: once per file and thread); the font
+// maps read it without one.
+class SharedFontConfig {
+public:
+    static SharedFontConfig &get()
+    {
+        static SharedFontConfig config;
+        return config;
+    }
+    FcConfig *config() const { return m_config; }
+
+    // The family of a font file, added to the configuration on its first
+    // use; empty when the file is not a font.
+    std::string addFontFile(const std::string &path)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        auto it = m_families.find(path);
+        if (it != m_families.end())
+            return it->second;
+        std::string family;
+        int count = 0;
+        FcPattern *p = FcFreeTypeQuery(reinterpret_cast<const FcChar8 *>(path.c_str()), 0, nullptr, &count);
+        FcChar8 *name = nullptr;
+        if (p && FcPatternGetString(p, FC_FAMILY, 0, &name) == FcResultMatch && name && m_config &&
+            FcConfigAppFontAddFile(m_config, reinterpret_cast<const FcChar8 *>(path.c_str())))
+            family = reinterpret_cast<const char *>(name);
+        if (p)
+            FcPatternDestroy(p);
+        m_families.emplace(path, family);
+        return family;
+    }
+
+private:
+    SharedFontConfig() : m_config(FcInitLoadConfigAndFonts()) {}
+    ~SharedFontConfig()
+    {
+        if (m_config)
+            FcConfigDestroy(m_config);
+    }
+
+    FcConfig *m_config;
+    std::mutex m_lock;  // guards m_families and additions to m_config
+    std::unordered_map<std::string, std::string> m_families;
+};
+
 class TextEngine {
 public:
+    // The calling thread's engine.
     static TextEngine &get()
     {
-        static TextEngine engine;
+        thread_local TextEngine engine;
         return engine;
     }
 
-    std::mutex lock;
-
-    // The layout of text in font; owned by the cache (valid until the next
-    // call under the lock).
-    PangoLayout *layout(const FontState &font, const std::string &text)
+    // The layout of text in font; owned by the cache (valid until the
+    // thread's next call). *keyOut, when given, receives its cache key.
+    PangoLayout *layout(const FontState &font, const std::string &text, std::string *keyOut = nullptr)
     {
         const std::string fontKey = fontKeyOf(font);
         std::string key = fontKey;
         key.push_back('\x01');
         key += text;
+        if (keyOut)
+            *keyOut = key;
         auto it = m_layouts.find(key);
         if (it != m_layouts.end())
             return it->second;
@@ -59,13 +115,43 @@ public:
         return l;
     }
 
+    // A text drawn once, in its colour and at its angle, over transparent
+    // pixels: drawing it again is one blit at (origin + offset), the same
+    // pixels as drawing its glyphs (compositing a colour through a glyph
+    // mask onto nothing gives exactly that colour-times-mask, which then
+    // composites like the mask would). Glyph compositing in cairo is
+    // serialised across the process, so a frame of repeated labels should
+    // not go through it every time. Null when the text is too large.
+    struct TextImage {
+        cairo_surface_t *image = nullptr;
+        int dx = 0, dy = 0;  // its top-left corner from the text's origin
+    };
+    const TextImage *image(const FontState &font, const std::string &text, float degrees, const double rgba[4])
+    {
+        std::string key;
+        PangoLayout *l = layout(font, text, &key);
+        char look[64];
+        uint32_t angleBits;
+        std::memcpy(&angleBits, &degrees, sizeof angleBits);
+        std::snprintf(look, sizeof look, "\x02%08x/%a/%a/%a/%a", angleBits, rgba[0], rgba[1], rgba[2], rgba[3]);
+        key += look;
+        auto it = m_images.find(key);
+        if (it != m_images.end())
+            return it->second.image ? &it->second : nullptr;
+        if (m_images.size() >= kTextImageLimit)
+            clearImages();
+        TextImage made = render(l, degrees, rgba);
+        auto stored = m_images.emplace(std::move(key), made).first;
+        return made.image ? &stored->second : nullptr;
+    }
+
 private:
     TextEngine()
     {
-        m_config = FcInitLoadConfigAndFonts();
+        FcConfig *config = SharedFontConfig::get().config();
         m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        if (m_config && m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap))
-            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), m_config);
+        if (config && m_fontMap && PANGO_IS_FC_FONT_MAP(m_fontMap))
+            pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
         if (!m_fontMap)
             m_fontMap = pango_cairo_font_map_new();
         m_context = pango_font_map_create_context(m_fontMap);
@@ -80,12 +166,11 @@ private:
 
     ~TextEngine()
     {
+        clearImages();
         clearLayouts();
         clearFonts();
         g_object_unref(m_context);
         g_object_unref(m_fontMap);
-        if (m_config)
-            FcConfigDestroy(m_config);
     }
 
     static std::string fontKeyOf(const FontState &font)
@@ -121,8 +206,8 @@ private:
         return d;
     }
 
-    // The family of a font file, added to the font map's configuration on
-    // first use; empty when the file is not a font (remembered as well).
+    // The family of a font file; on this thread's first use of the file
+    // the font map learns of the configuration's new font.
     std::string familyOfFile(const std::string &path)
     {
         auto it = m_files.find(path);
@@ -130,20 +215,63 @@ private:
             return it->second;
         if (m_files.size() >= kFontFileLimit)
             m_files.clear();  // the families stay known to the configuration
-        std::string family;
-        int count = 0;
-        FcPattern *p = FcFreeTypeQuery(reinterpret_cast<const FcChar8 *>(path.c_str()), 0, nullptr, &count);
-        FcChar8 *name = nullptr;
-        if (p && FcPatternGetString(p, FC_FAMILY, 0, &name) == FcResultMatch && name && m_config &&
-            FcConfigAppFontAddFile(m_config, reinterpret_cast<const FcChar8 *>(path.c_str()))) {
-            family = reinterpret_cast<const char *>(name);
-            if (PANGO_IS_FC_FONT_MAP(m_fontMap))
-                pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m_fontMap));
-        }
-        if (p)
-            FcPatternDestroy(p);
+        std::string family = SharedFontConfig::get().addFontFile(path);
+        if (!family.empty() && PANGO_IS_FC_FONT_MAP(m_fontMap))
+            pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(m_fontMap));
         m_files.emplace(path, family);
         return family;
+    }
+
+    // Draws the layout as LC_DrawText would at the origin (0, 0), into an
+    // image whose pixel grid is the surface's shifted by whole pixels.
+    TextImage render(PangoLayout *l, float degrees, const double rgba[4])
+    {
+        TextImage out;
+        PangoRectangle ink, logical;
+        pango_layout_get_pixel_extents(l, &ink, &logical);
+        const double x0 = std::min(ink.x, logical.x), y0 = std::min(ink.y, logical.y);
+        const double x1 = std::max(ink.x + ink.width, logical.x + logical.width);
+        const double y1 = std::max(ink.y + ink.height, logical.y + logical.height);
+        const double a = -double(degrees) * M_PI / 180.0, c = std::cos(a), sn = std::sin(a);
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        const double cx[4] = {x0, x1, x1, x0}, cy[4] = {y0, y0, y1, y1};
+        for (int i = 0; i < 4; ++i) {
+            const double x = cx[i] * c - cy[i] * sn, y = cx[i] * sn + cy[i] * c;
+            minX = i ? std::min(minX, x) : x;
+            maxX = i ? std::max(maxX, x) : x;
+            minY = i ? std::min(minY, y) : y;
+            maxY = i ? std::max(maxY, y) : y;
+        }
+        const int left = int(std::floor(minX)) - kTextImageMargin, top = int(std::floor(minY)) - kTextImageMargin;
+        const int w = int(std::ceil(maxX)) + kTextImageMargin - left, h = int(std::ceil(maxY)) + kTextImageMargin - top;
+        if (w < 1 || h < 1 || int64_t(w) * h > kTextImageMaxPixels)
+            return out;
+        cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+        if (cairo_surface_status(img) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(img);
+            return out;
+        }
+        cairo_t *cr = cairo_create(img);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+        cairo_translate(cr, -left, -top);
+        cairo_rotate(cr, a);
+        cairo_move_to(cr, 0, 0);
+        cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+        pango_cairo_show_layout(cr, l);
+        cairo_destroy(cr);
+        cairo_surface_flush(img);
+        out.image = img;
+        out.dx = left;
+        out.dy = top;
+        return out;
+    }
+
+    void clearImages()
+    {
+        for (auto &e : m_images)
+            if (e.second.image)
+                cairo_surface_destroy(e.second.image);
+        m_images.clear();
     }
 
     void clearLayouts()
@@ -160,10 +288,10 @@ private:
         m_fonts.clear();
     }
 
-    FcConfig *m_config = nullptr;
     PangoFontMap *m_fontMap = nullptr;
     PangoContext *m_context = nullptr;
     std::unordered_map<std::string, PangoLayout *> m_layouts;
+    std::unordered_map<std::string, TextImage> m_images;
     std::unordered_map<std::string, PangoFontDescription *> m_fonts;
     std::unordered_map<std::string, std::string> m_files;
 };
@@ -214,16 +342,21 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
         degrees = 0.0f;
     const std::string text = sanitised(utf8);
     const LcFontDesc &f = s->font.desc;
+    auto channel = [](int v) { return std::min(255, std::max(0, v)) / 255.0; };
+    const double rgba[4] = {channel(f.red), channel(f.green), channel(f.blue), channel(f.alpha)};
     TextEngine &engine = TextEngine::get();
-    std::lock_guard<std::mutex> hold(engine.lock);
-    PangoLayout *layout = engine.layout(s->font, text);
     DrawScope scope(*s);
     cairo_t *cr = s->cr;
+    if (const TextEngine::TextImage *drawn = engine.image(s->font, text, degrees, rgba)) {
+        cairo_set_source_surface(cr, drawn->image, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
+        cairo_paint(cr);
+        return;
+    }
+    PangoLayout *layout = engine.layout(s->font, text);
     cairo_translate(cr, pos->x, pos->y);
     cairo_rotate(cr, -double(degrees) * M_PI / 180.0);
     cairo_move_to(cr, 0, 0);
-    auto channel = [](int v) { return std::min(255, std::max(0, v)) / 255.0; };
-    cairo_set_source_rgba(cr, channel(f.red), channel(f.green), channel(f.blue), channel(f.alpha));
+    cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
     pango_cairo_show_layout(cr, layout);
 }
 
@@ -239,10 +372,8 @@ RECT LC_MeasureText(LcHandle h, const char *utf8)
     if (!*utf8)
         return out;
     const std::string text = sanitised(utf8);
-    TextEngine &engine = TextEngine::get();
-    std::lock_guard<std::mutex> hold(engine.lock);
     int w = 0, hgt = 0;
-    pango_layout_get_pixel_size(engine.layout(s->font, text), &w, &hgt);
+    pango_layout_get_pixel_size(TextEngine::get().layout(s->font, text), &w, &hgt);
     out.right = w;
     out.bottom = hgt;
     rec.rect(&out);

@@ -6,6 +6,7 @@
 #include <sys/time.h>
 #include <time.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -16,9 +17,13 @@ enum Level { kTrace, kDebug, kInfo, kWarn, kError, kFatal, kHidden };
 const char *const kLevelNames[] = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "HIDDEN"};
 const size_t kCaptureLimit = 4u << 20;
 
+// g_lock guards the map, the capture and everything in a TagState except its
+// level, which is atomic so that a call below it is refused without the
+// lock (through g_published below). The map never erases, so a TagState
+// stays where it is for the process's life.
 struct TagState {
     std::string prefix;
-    int32_t level = 0;
+    std::atomic<int32_t> level{0};
     long long sizeLimit = 0;
     std::string fileName;
     FILE *file = nullptr;
@@ -72,10 +77,51 @@ FILE *fileFor(TagState &st, const tm &now)
     return st.file;
 }
 
+// The first tags' states, published for the level check without g_lock
+// (written once each, under g_lock; a process uses a handful of tags).
+constexpr size_t kPublishedTags = 16;
+struct PublishedTag {
+    std::string name;
+    const TagState *state;
+};
+std::atomic<const PublishedTag *> g_published[kPublishedTags];
+size_t g_publishedCount = 0;  // guarded by g_lock
+
+// The state of a tag, made when it has none; under g_lock.
+TagState &tagState(const char *tag)
+{
+    const char *name = tag ? tag : "";
+    auto it = g_tags.find(name);
+    if (it != g_tags.end())
+        return it->second;
+    TagState &st = g_tags[name];
+    if (g_publishedCount < kPublishedTags)
+        g_published[g_publishedCount++].store(new PublishedTag{name, &st}, std::memory_order_release);
+    return st;
+}
+
+// The published state of a tag, or null, without taking g_lock.
+const TagState *knownTag(const char *tag)
+{
+    const char *name = tag ? tag : "";
+    for (const auto &slot : g_published) {
+        const PublishedTag *p = slot.load(std::memory_order_acquire);
+        if (!p)
+            return nullptr;
+        if (p->name == name)
+            return p->state;
+    }
+    return nullptr;
+}
+
 int emit(Level level, const char *tag, const char *file, int32_t line, const char *format, va_list args)
 {
     if (!format)
         return -1;
+    // A line below the tag's level costs this comparison, not a formatting.
+    const TagState *known = knownTag(tag);
+    if (known && level < known->level.load(std::memory_order_relaxed))
+        return 0;
     char message[4096];
     vsnprintf(message, sizeof message, format, args);
 
@@ -102,7 +148,7 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
         out += '\n';
 
     std::lock_guard<std::mutex> hold(g_lock);
-    TagState &st = g_tags[tag ? tag : ""];
+    TagState &st = tagState(tag);
     if (level < st.level)
         return 0;
     if (FILE *f = fileFor(st, now)) {
@@ -126,7 +172,7 @@ int NUBILOG_SetPrintOptions(const char *tag, const NubilogOptions *options)
     if (!options)
         return -1;
     std::lock_guard<std::mutex> hold(g_lock);
-    TagState &st = g_tags[tag ? tag : ""];
+    TagState &st = tagState(tag);
     if (st.file) {
         fclose(st.file);
         st.file = nullptr;
@@ -141,7 +187,7 @@ int NUBILOG_SetPrintPort(const char *, int32_t) { return 0; }
 int NUBILOG_SetLogLevel(const char *tag, int32_t level)
 {
     std::lock_guard<std::mutex> hold(g_lock);
-    g_tags[tag ? tag : ""].level = level;
+    tagState(tag).level = level;
     return 0;
 }
 

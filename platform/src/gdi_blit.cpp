@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace winlayer {
 
@@ -60,12 +62,11 @@ bool sourceInside(const Surface &s, int x, int y, int w, int h)
     return x >= 0 && y >= 0 && int64_t(x) + w <= s.width && int64_t(y) + h <= s.height;
 }
 
-// Paints the image stretched over the destination rectangle.
-void paintStretched(const Dc &dst, cairo_surface_t *img, int x, int y, int w, int h, int sw, int sh, double alpha,
-                    cairo_operator_t op)
+// Sets up cr (in the destination's device space) to paint the image
+// stretched over the destination rectangle.
+void stretchSource(cairo_t *cr, cairo_surface_t *img, int x, int y, int w, int h, int sw, int sh,
+                   cairo_operator_t op)
 {
-    Painter p(dst);
-    cairo_t *cr = p.cr;
     cairo_rectangle(cr, x, y, w, h);
     cairo_clip(cr);
     cairo_translate(cr, x, y);
@@ -73,10 +74,107 @@ void paintStretched(const Dc &dst, cairo_surface_t *img, int x, int y, int w, in
     cairo_set_source_surface(cr, img, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     cairo_set_operator(cr, op);
+}
+
+// Paints the image stretched over the destination rectangle.
+void paintStretched(const Dc &dst, cairo_surface_t *img, int x, int y, int w, int h, int sw, int sh, double alpha,
+                    cairo_operator_t op)
+{
+    Painter p(dst);
+    stretchSource(p.cr, img, x, y, w, h, sw, sh, op);
     if (alpha >= 1.0)
-        cairo_paint(cr);
+        cairo_paint(p.cr);
     else
-        cairo_paint_with_alpha(cr, alpha);
+        cairo_paint_with_alpha(p.cr, alpha);
+}
+
+/* Magnified colour-keyed blits (a small image stretched over a window every
+ * frame) keep their result on the source surface: the second blit of the
+ * same part, with the same pixels, to the same place of a destination of the
+ * same size, makes it, and the blits after it paint it as it is. The
+ * source's pixels are compared, not tracked, since a DIB section's memory is
+ * written by its owner directly. The copy is exactly what the stretch would
+ * paint: the same matrix and clip on an image of the destination's size, its
+ * pixels either opaque or clear. */
+bool worthACopy(const Surface &target, int w, int h, int sw, int sh)
+{
+    constexpr int64_t kMaxCopyPixels = int64_t(1) << 23; // 32 MiB
+    return int64_t(w) * h >= 4 * int64_t(sw) * sh && int64_t(target.width) * target.height <= kMaxCopyPixels;
+}
+
+std::vector<uint32_t> sourcePixels(const Surface &s, int x, int y, int w, int h)
+{
+    cairo_surface_flush(s.surface);
+    std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+    for (int r = 0; r < h; ++r)
+        std::memcpy(pixels.data() + size_t(r) * w, s.row(y + r) + x, size_t(w) * 4);
+    return pixels;
+}
+
+bool sameBlit(const ScaledCopy &c, const Surface &target, int x, int y, int w, int h, int xs, int ys, int sw,
+              int sh, COLORREF key)
+{
+    return c.xs == xs && c.ys == ys && c.sw == sw && c.sh == sh && c.key == key && c.x == x && c.y == y &&
+           c.w == w && c.h == h && c.targetWidth == target.width && c.targetHeight == target.height &&
+           c.targetBottomUp == target.bottomUp;
+}
+
+// Call with both DCs and both surfaces locked; src is not dst's target.
+BOOL keyedMagnified(const Dc &dst, Surface &src, int x, int y, int w, int h, int xs, int ys, int sw, int sh,
+                    COLORREF key)
+{
+    const Surface &target = *dst.target;
+    std::vector<uint32_t> pixels = sourcePixels(src, xs, ys, sw, sh);
+    ScaledCopy *c = src.scaled.get();
+    if (!c || !sameBlit(*c, target, x, y, w, h, xs, ys, sw, sh, key) || c->source != pixels) {
+        // A first blit of these pixels: painted directly, remembered.
+        auto next = std::make_unique<ScaledCopy>();
+        next->source = std::move(pixels);
+        next->xs = xs, next->ys = ys, next->sw = sw, next->sh = sh, next->key = key;
+        next->x = x, next->y = y, next->w = w, next->h = h;
+        next->targetWidth = target.width, next->targetHeight = target.height, next->targetBottomUp = target.bottomUp;
+        src.scaled = std::move(next);
+        cairo_surface_t *img = sourceImage(src, xs, ys, sw, sh, true, key);
+        if (!img)
+            return FALSE;
+        paintStretched(dst, img, x, y, w, h, sw, sh, 1.0, CAIRO_OPERATOR_OVER);
+        cairo_surface_destroy(img);
+        return TRUE;
+    }
+    if (!c->image) {
+        cairo_surface_t *img = sourceImage(src, xs, ys, sw, sh, true, key);
+        if (!img)
+            return FALSE;
+        cairo_surface_t *copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target.width, target.height);
+        cairo_t *cr = cairo_create(copy);
+        setDeviceSpace(cr, target);
+        stretchSource(cr, img, x, y, w, h, sw, sh, CAIRO_OPERATOR_OVER);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
+            // No memory for the copy: this blit is painted directly.
+            cairo_surface_destroy(copy);
+            paintStretched(dst, img, x, y, w, h, sw, sh, 1.0, CAIRO_OPERATOR_OVER);
+            cairo_surface_destroy(img);
+            return TRUE;
+        }
+        cairo_surface_destroy(img);
+        cairo_surface_flush(copy);
+        c->image = copy;
+    }
+    Painter p(dst);
+    cairo_identity_matrix(p.cr);
+    // Only the rectangle's pixels are touched; the copy is clear elsewhere.
+    const double top = target.bottomUp ? double(target.height) - y - h : double(y);
+    const double left = std::max(0.0, double(x)), right = std::min(double(target.width), double(x) + w);
+    const double upper = std::max(0.0, top), lower = std::min(double(target.height), top + h);
+    if (right <= left || lower <= upper)
+        return TRUE;
+    cairo_rectangle(p.cr, left, upper, right - left, lower - upper);
+    cairo_clip(p.cr);
+    cairo_set_source_surface(p.cr, c->image, 0, 0);
+    cairo_paint(p.cr);
+    return TRUE;
 }
 
 BOOL transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, int sw, int sh, bool keyed,
@@ -93,6 +191,8 @@ BOOL transfer(HDC hdst, int x, int y, int w, int h, HDC hsrc, int xs, int ys, in
         return FALSE;
     if (w == 0 || h == 0 || sw == 0 || sh == 0)
         return TRUE;
+    if (keyed && alpha >= 1.0 && src->target != dst->target && worthACopy(*dst->target, w, h, sw, sh))
+        return keyedMagnified(*dst, *src->target, x, y, w, h, xs, ys, sw, sh, key);
     cairo_surface_t *img = sourceImage(*src->target, xs, ys, sw, sh, keyed, key);
     if (!img)
         return FALSE;

@@ -6,19 +6,76 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <shared_mutex>
 #include <unordered_map>
 
 namespace winlayer {
 
 namespace {
 
-std::mutex g_tableLock;
-std::unordered_map<uintptr_t, std::shared_ptr<Object>> &table()
+/* The handle table, split into shards by handle id. Each shard's
+ * reader-writer lock guards its map and its id counter: lookups (most calls
+ * of a frame) share it, and a thread makes its handles in a shard of its own
+ * (the shard is part of the id), so that the creations and deletions of
+ * concurrent frames do not meet. */
+constexpr uintptr_t kShardCount = 64;
+struct Shard {
+    std::shared_mutex lock;
+    uintptr_t next = 1;
+    std::unordered_map<uintptr_t, std::shared_ptr<Object>> objects;
+};
+Shard *shards()
 {
-    static auto *t = new std::unordered_map<uintptr_t, std::shared_ptr<Object>>();
-    return *t;
+    static auto *all = new Shard[kShardCount];
+    return all;
 }
-uintptr_t g_nextId = 1;
+Shard &shardOf(uintptr_t handle) { return shards()[(handle >> 4) % kShardCount]; }
+// A thread's shard: the lowest one no live thread has, taken at its first
+// handle and given back when it ends (shared only past 64 live threads).
+class HomeShard {
+public:
+    HomeShard()
+    {
+        std::lock_guard<std::mutex> lock(poolLock());
+        std::vector<bool> &taken = pool();
+        auto it = std::find(taken.begin(), taken.end(), false);
+        m_index = it == taken.end() ? m_spill++ % kShardCount : uintptr_t(it - taken.begin());
+        if (it != taken.end())
+            *it = true;
+        else
+            m_shared = true;
+    }
+    ~HomeShard()
+    {
+        if (m_shared)
+            return;
+        std::lock_guard<std::mutex> lock(poolLock());
+        pool()[m_index] = false;
+    }
+    HomeShard(const HomeShard &) = delete;
+    HomeShard &operator=(const HomeShard &) = delete;
+    uintptr_t index() const { return m_index; }
+
+private:
+    static std::mutex &poolLock()
+    {
+        static auto *m = new std::mutex();
+        return *m;
+    }
+    static std::vector<bool> &pool()
+    {
+        static auto *p = new std::vector<bool>(kShardCount, false);
+        return *p;
+    }
+    static inline uintptr_t m_spill = 0; // guarded by poolLock
+    uintptr_t m_index;
+    bool m_shared = false;
+};
+uintptr_t homeShard()
+{
+    thread_local HomeShard home;
+    return home.index();
+}
 std::atomic<int> g_live{0};
 
 } // namespace
@@ -31,15 +88,17 @@ Object::~Object()
 
 void *addHandle(const std::shared_ptr<Object> &object)
 {
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    // Ids are never reused, so a stale handle stays unknown.
-    uintptr_t value = (g_nextId++ << 4) | uintptr_t(object->kind);
-    table()[value] = object;
-    object->handle = value;
     if (!object->stock && object->kind != Kind::Window) {
         object->counted = true;
         ++g_live;
     }
+    const uintptr_t home = homeShard();
+    Shard &shard = shards()[home];
+    std::unique_lock<std::shared_mutex> lock(shard.lock);
+    // Ids are never reused, so a stale handle stays unknown.
+    uintptr_t value = ((shard.next++ * kShardCount + home) << 4) | uintptr_t(object->kind);
+    object->handle = value;
+    shard.objects[value] = object;
     return reinterpret_cast<void *>(value);
 }
 
@@ -47,33 +106,40 @@ std::shared_ptr<Object> lookupHandle(const void *handle)
 {
     if (!handle)
         return nullptr;
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    auto it = table().find(reinterpret_cast<uintptr_t>(handle));
-    return it == table().end() ? nullptr : it->second;
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    Shard &shard = shardOf(value);
+    std::shared_lock<std::shared_mutex> lock(shard.lock);
+    auto it = shard.objects.find(value);
+    return it == shard.objects.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<Object> removeHandle(const void *handle)
 {
     if (!handle)
         return nullptr;
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    auto it = table().find(reinterpret_cast<uintptr_t>(handle));
-    if (it == table().end())
-        return nullptr;
-    std::shared_ptr<Object> o = it->second;
-    table().erase(it);
+    uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    Shard &shard = shardOf(value);
+    std::shared_ptr<Object> o;
+    {
+        std::unique_lock<std::shared_mutex> lock(shard.lock);
+        auto it = shard.objects.find(value);
+        if (it == shard.objects.end())
+            return nullptr;
+        o = std::move(it->second);
+        shard.objects.erase(it);
+    }
     return o;
 }
 
 std::shared_ptr<const RegionData> regionData(const Region &region)
 {
-    std::lock_guard<std::mutex> lock(g_tableLock);
+    std::lock_guard<std::mutex> lock(region.mutex);
     return region.data;
 }
 
 void setRegionData(Region &region, std::shared_ptr<const RegionData> data)
 {
-    std::lock_guard<std::mutex> lock(g_tableLock);
+    std::lock_guard<std::mutex> lock(region.mutex);
     region.data = std::move(data);
 }
 
@@ -226,15 +292,20 @@ RegionData makeRegion(std::vector<std::vector<POINT>> polygons, int fillMode)
     return r;
 }
 
-Painter::Painter(const Dc &dc) : cr(cairo_create(dc.target->surface))
+void setDeviceSpace(cairo_t *cr, const Surface &target)
 {
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    if (dc.target->bottomUp) {
+    if (target.bottomUp) {
         // Draw in top-down coordinates on bottom-up memory.
         cairo_matrix_t flip;
-        cairo_matrix_init(&flip, 1, 0, 0, -1, 0, dc.target->height);
+        cairo_matrix_init(&flip, 1, 0, 0, -1, 0, target.height);
         cairo_set_matrix(cr, &flip);
     }
+}
+
+Painter::Painter(const Dc &dc) : cr(cairo_create(dc.target->surface))
+{
+    setDeviceSpace(cr, *dc.target);
     if (dc.clip) {
         addRegionPath(cr, *dc.clip);
         cairo_set_fill_rule(cr, dc.clip->fillMode == ALTERNATE ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);

@@ -63,7 +63,29 @@ struct RegionData {
 
 struct Region : Object {
     Region() : Object(Kind::Region) {}
-    std::shared_ptr<const RegionData> data; // replaced whole under the table lock
+    mutable std::mutex mutex;               // guards data
+    std::shared_ptr<const RegionData> data; // replaced whole (GetClipRgn)
+};
+
+/* A magnified colour-keyed copy of a part of a surface, in the device space
+ * of the destination it was painted on (gdi_blit.cpp). It stands for the
+ * same blit again while the part's pixels are those it was made from. */
+struct ScaledCopy {
+    ScaledCopy() = default;
+    ScaledCopy(const ScaledCopy &) = delete;
+    ScaledCopy &operator=(const ScaledCopy &) = delete;
+    ~ScaledCopy()
+    {
+        if (image)
+            cairo_surface_destroy(image);
+    }
+    std::vector<uint32_t> source; // the part's pixels, top row first
+    int xs, ys, sw, sh;           // the part
+    COLORREF key;
+    int x, y, w, h;               // where it went
+    int targetWidth, targetHeight;
+    bool targetBottomUp;
+    cairo_surface_t *image = nullptr; // ARGB32 of the destination's size
 };
 
 /* A 32-bit pixel surface (cairo RGB24 over our own memory or cairo's). */
@@ -74,11 +96,14 @@ struct Surface {
     Surface &operator=(const Surface &) = delete;
     bool ok() const { return surface != nullptr; }
     uint32_t *row(int y) const; // top-down row y
-    std::mutex mutex;
+    std::mutex mutex; // guards the pixels and scaled
     cairo_surface_t *surface = nullptr;
     unsigned char *data = nullptr;
     int width, height, stride = 0;
     bool bottomUp; // memory rows run bottom-up (DIB section with biHeight > 0)
+    // The last magnified colour-keyed copy of a part of this surface, with
+    // the source pixels it was made from (gdi_blit.cpp).
+    std::unique_ptr<ScaledCopy> scaled;
 };
 
 struct Bitmap : Object {
@@ -148,6 +173,8 @@ struct Painter {
     Painter &operator=(const Painter &) = delete;
     cairo_t *cr;
 };
+// Antialiasing off and top-down coordinates on the target, as a Painter has.
+void setDeviceSpace(cairo_t *cr, const Surface &target);
 void setColour(cairo_t *cr, COLORREF colour);
 void addRegionPath(cairo_t *cr, const RegionData &region);
 RegionData makeRegion(std::vector<std::vector<POINT>> polygons, int fillMode);

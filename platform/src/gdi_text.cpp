@@ -7,18 +7,29 @@
  * by lfEscapement tenths of a degree. A line's height is always the cell
  * height of the selected face, also where a fallback face supplies glyphs.
  *
- * pango's cairo font maps are per thread, so each thread keeps its own
- * context and a bounded cache of shaped layouts keyed by font and text.
- * Font loading, shaping and glyph rendering share fontconfig's and cairo's
- * process-wide caches: they run under one text lock, taken innermost. */
+ * pango's font maps and contexts are not to be shared between threads:
+ * pango's default cairo font map is one per thread, and each thread keeps
+ * its own context and a bounded cache of shaped layouts keyed by font and
+ * text, which only that thread touches. So text takes no lock of its own
+ * beyond the DC's and the surface's; fontconfig is initialised once, before
+ * the first font map. The faces and the family metrics are shared: both are
+ * immutable once made and sit in maps behind reader-writer locks, which a
+ * lookup takes shared.
+ *
+ * cairo composites glyphs under a process-wide lock of its own, so lines are
+ * not drawn with pango's glyph calls but from masks of their glyph coverage,
+ * made once per thread, layout and orientation (TextMask). */
 #include "gdi_p.h"
 
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <shared_mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace winlayer {
 
@@ -60,13 +71,6 @@ struct FontFace {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::recursive_mutex &textLock()
-{
-    static auto *m = new std::recursive_mutex();
-    return *m;
-}
-using TextGuard = std::lock_guard<std::recursive_mutex>;
 
 std::string utf16ToUtf8(const WCHAR *s, size_t n)
 {
@@ -120,15 +124,41 @@ std::string familiesFor(const std::string &face)
     return name + ", " + kFallbackFamilies;
 }
 
+/* A layout's glyph coverage for one device matrix (translation aside): an A8
+ * mask per run of glyphs, made on the thread that owns the layout by drawing
+ * the run white on black on a colour surface, where cairo composites glyphs
+ * as it does on a window. Painting the text colour through the masks, run
+ * after run, gives the pixels drawing the glyphs would give, except for a
+ * rounding step where two glyphs of one run meet in a pixel and for glyph
+ * positions at exact half pixels, which cairo rounds by the place drawn at.
+ * A mask moves by whole pixels, so its pixels do not depend on the place. */
+struct TextMask {
+    TextMask() = default;
+    TextMask(const TextMask &) = delete;
+    TextMask &operator=(const TextMask &) = delete;
+    ~TextMask()
+    {
+        for (cairo_surface_t *s : runs)
+            cairo_surface_destroy(s);
+    }
+    double xx, yx, xy, yy; // the device matrix without its translation
+    int originX = 0, originY = 0; // where the layout's device translation falls in the masks
+    bool direct = false;         // no masks: the layout is drawn with pango's calls
+    size_t bytes = 0;            // of the masks' pixels
+    std::vector<cairo_surface_t *> runs;
+};
+
 struct ThreadText {
     struct Entry {
         PangoLayout *layout;
         int width;
         double baseline;
+        std::vector<std::unique_ptr<TextMask>> masks; // one per orientation seen
     };
     ThreadText()
     {
-        TextGuard guard(textLock());
+        static std::once_flag fontconfigReady;
+        std::call_once(fontconfigReady, [] { FcInit(); });
         context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t *options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -138,19 +168,19 @@ struct ThreadText {
     }
     ~ThreadText()
     {
-        TextGuard guard(textLock());
         clear();
         g_object_unref(context);
     }
     void clear()
     {
-        TextGuard guard(textLock());
         for (auto &e : cache)
             g_object_unref(e.second.layout);
         cache.clear();
+        maskBytes = 0;
     }
     PangoContext *context;
     std::unordered_map<std::string, Entry> cache;
+    size_t maskBytes = 0; // of all masks in the cache
 };
 
 ThreadText &threadText()
@@ -160,6 +190,7 @@ ThreadText &threadText()
 }
 
 constexpr size_t kLayoutCacheSize = 1024;
+constexpr size_t kMaskBytesPerThread = size_t(32) << 20; // past this the cache starts again
 
 struct Metrics {
     double cell, ascent, charWidth; // per pixel of em size
@@ -167,16 +198,16 @@ struct Metrics {
 
 Metrics familyMetrics(const std::string &families, int weight)
 {
-    static std::mutex lock;
+    static std::shared_mutex lock;
     static auto *known = new std::unordered_map<std::string, Metrics>();
     std::string key = families + "|" + std::to_string(weight);
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::shared_lock<std::shared_mutex> guard(lock);
         auto it = known->find(key);
         if (it != known->end())
             return it->second;
     }
-    TextGuard textGuard(textLock());
+    // Measured on this thread's context; a race measures twice, alike.
     PangoFontDescription *desc = pango_font_description_from_string(families.c_str());
     pango_font_description_set_weight(desc, PangoWeight(weight));
     pango_font_description_set_absolute_size(desc, 100.0 * PANGO_SCALE);
@@ -192,7 +223,7 @@ Metrics familyMetrics(const std::string &families, int weight)
         pango_font_metrics_unref(fm);
     }
     pango_font_description_free(desc);
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::shared_mutex> guard(lock);
     (*known)[key] = m;
     return m;
 }
@@ -217,7 +248,7 @@ std::u16string stripPrefixes(const std::u16string &s, int *underline)
     return out;
 }
 
-const ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, int underline)
+ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, int underline)
 {
     ThreadText &t = threadText();
     std::string utf8 = utf16ToUtf8(text.data(), text.size());
@@ -227,10 +258,9 @@ const ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &t
     key += '\x01';
     key += utf8;
     auto it = t.cache.find(key);
-    if (it != t.cache.end())
+    if (it != t.cache.end() && t.maskBytes <= kMaskBytesPerThread)
         return it->second;
-    TextGuard guard(textLock());
-    if (t.cache.size() >= kLayoutCacheSize)
+    if (t.cache.size() >= kLayoutCacheSize || t.maskBytes > kMaskBytesPerThread)
         t.clear();
     PangoLayout *layout = pango_layout_new(t.context);
     pango_layout_set_font_description(layout, face.desc);
@@ -250,8 +280,8 @@ const ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &t
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     ThreadText::Entry e{layout, int(std::lround(logical.width / double(PANGO_SCALE) * face.scaleX)),
-                        pango_layout_get_baseline(layout) / double(PANGO_SCALE)};
-    return t.cache.emplace(key, e).first->second;
+                        pango_layout_get_baseline(layout) / double(PANGO_SCALE), {}};
+    return t.cache.emplace(key, std::move(e)).first->second;
 }
 
 struct TextLock {
@@ -260,11 +290,144 @@ struct TextLock {
     std::lock_guard<std::mutex> surfaceLock;
 };
 
+// Byte ranges of the layout's glyph runs, in drawing order.
+std::vector<std::pair<int, int>> layoutRuns(PangoLayout *layout)
+{
+    std::vector<std::pair<int, int>> runs;
+    PangoLayoutIter *it = pango_layout_get_iter(layout);
+    do {
+        if (PangoLayoutRun *run = pango_layout_iter_get_run_readonly(it))
+            runs.emplace_back(run->item->offset, run->item->length);
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    return runs;
+}
+
+constexpr size_t kMasksPerLayout = 4;
+constexpr int64_t kMaxMaskPixels = int64_t(1) << 20;
+
+// The coverage of the layout drawn white at user point (0, top) through the
+// matrix m, as an A8 image of w x h; null when cairo cannot make one.
+cairo_surface_t *coverage(PangoLayout *layout, const cairo_matrix_t &m, double top, int w, int h)
+{
+    cairo_surface_t *rgb = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_t *a8 = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
+    if (cairo_surface_status(rgb) != CAIRO_STATUS_SUCCESS || cairo_surface_status(a8) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(rgb);
+        cairo_surface_destroy(a8);
+        return nullptr;
+    }
+    cairo_t *cr = cairo_create(rgb);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE); // as a Painter has it
+    cairo_set_matrix(cr, &m);
+    cairo_move_to(cr, 0, top);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(rgb);
+    unsigned char *to = cairo_image_surface_get_data(a8);
+    const unsigned char *from = cairo_image_surface_get_data(rgb);
+    const int toStride = cairo_image_surface_get_stride(a8), fromStride = cairo_image_surface_get_stride(rgb);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(from + size_t(y) * fromStride);
+        for (int x = 0; x < w; ++x)
+            to[size_t(y) * toStride + x] = uint8_t(row[x] >> 8); // green: white on black
+    }
+    cairo_surface_mark_dirty(a8);
+    cairo_surface_destroy(rgb);
+    return a8;
+}
+
+/* The masks of the layout's runs for the device matrix m, the layout placed
+ * at user point (0, top) as drawLine places it; made at the first use. Null
+ * when a mask cannot be made now. A layout that cannot be split cleanly into
+ * masks, or whose masks would be too large, is marked to be drawn directly. */
+const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double top, int cell)
+{
+    // Masks move by whole pixels only.
+    if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
+        return nullptr;
+    for (const auto &k : e.masks)
+        if (k->xx == m.xx && k->yx == m.yx && k->xy == m.xy && k->yy == m.yy)
+            return k.get();
+    ThreadText &t = threadText();
+    if (e.masks.size() >= kMasksPerLayout) {
+        t.maskBytes -= e.masks.front()->bytes;
+        e.masks.erase(e.masks.begin());
+    }
+    auto mask = std::make_unique<TextMask>();
+    mask->xx = m.xx;
+    mask->yx = m.yx;
+    mask->xy = m.xy;
+    mask->yy = m.yy;
+    PangoRectangle ink;
+    pango_layout_get_extents(e.layout, &ink, nullptr);
+    std::vector<std::pair<int, int>> runs = layoutRuns(e.layout);
+    if (ink.width > 0 && ink.height > 0) {
+        // The device box of the ink, widened for antialiasing and rounding.
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (int corner = 0; corner < 4; ++corner) {
+            double ux = (ink.x + (corner & 1 ? ink.width : 0)) / double(PANGO_SCALE);
+            double uy = top + (ink.y + (corner & 2 ? ink.height : 0)) / double(PANGO_SCALE);
+            double dx = m.xx * ux + m.xy * uy, dy = m.yx * ux + m.yy * uy;
+            minX = std::min(minX, dx);
+            maxX = std::max(maxX, dx);
+            minY = std::min(minY, dy);
+            maxY = std::max(maxY, dy);
+        }
+        const int margin = 4 + cell / 16;
+        const double left = std::floor(minX) - margin, upper = std::floor(minY) - margin;
+        const double w = std::ceil(maxX) - left + margin, h = std::ceil(maxY) - upper + margin;
+        mask->direct = w * h > double(kMaxMaskPixels);
+        mask->originX = mask->direct ? 0 : int(-left);
+        mask->originY = mask->direct ? 0 : int(-upper);
+        cairo_matrix_t placed = m;
+        placed.x0 = mask->originX;
+        placed.y0 = mask->originY;
+        for (size_t r = 0; r < runs.size() && !mask->direct; ++r) {
+            PangoLayout *layout = e.layout;
+            if (runs.size() > 1) {
+                // The other runs drawn clear (alpha 1 of 65535 is nothing
+                // to cairo); alpha does not take part in shaping.
+                layout = pango_layout_copy(e.layout);
+                PangoAttrList *attrs = pango_attr_list_new();
+                for (size_t j = 0; j < runs.size(); ++j) {
+                    PangoAttribute *a = pango_attr_foreground_alpha_new(j == r ? 65535 : 1);
+                    a->start_index = unsigned(runs[j].first);
+                    a->end_index = unsigned(runs[j].first + runs[j].second);
+                    pango_attr_list_insert(attrs, a);
+                }
+                pango_layout_set_attributes(layout, attrs);
+                pango_attr_list_unref(attrs);
+                mask->direct = layoutRuns(layout) != runs;
+            }
+            cairo_surface_t *run = mask->direct ? nullptr : coverage(layout, placed, top, int(w), int(h));
+            if (layout != e.layout)
+                g_object_unref(layout);
+            if (!mask->direct && !run)
+                return nullptr;
+            if (run) {
+                mask->runs.push_back(run);
+                mask->bytes += size_t(cairo_image_surface_get_stride(run)) * size_t(h);
+            }
+        }
+        if (mask->direct) {
+            for (cairo_surface_t *run : mask->runs)
+                cairo_surface_destroy(run);
+            mask->runs.clear();
+            mask->bytes = 0;
+        }
+    }
+    t.maskBytes += mask->bytes;
+    e.masks.push_back(std::move(mask));
+    return e.masks.back().get();
+}
+
 // One line with its cell's top-left at (x, y). Call with the DC locked.
 void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, const std::u16string &text,
               int underline)
 {
-    const ThreadText::Entry &e = layoutFor(face, text, underline);
+    ThreadText::Entry &e = layoutFor(face, text, underline);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, -face.escapement * kPi / 1800.0);
@@ -274,10 +437,18 @@ void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, con
         cairo_fill(cr);
     }
     cairo_scale(cr, face.scaleX, 1.0);
-    cairo_move_to(cr, 0, face.ascent - e.baseline);
+    const double top = face.ascent - e.baseline;
     setColour(cr, dc.textColour);
-    {
-        TextGuard guard(textLock());
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    // Underlined text is drawn directly: the underline is not a glyph run.
+    const TextMask *mask = underline < 0 ? textMask(e, m, top, face.cell) : nullptr;
+    if (mask && !mask->direct) {
+        cairo_identity_matrix(cr);
+        for (cairo_surface_t *run : mask->runs)
+            cairo_mask_surface(cr, run, m.x0 - mask->originX, m.y0 - mask->originY);
+    } else {
+        cairo_move_to(cr, 0, top);
         pango_cairo_show_layout(cr, e.layout);
     }
     cairo_restore(cr);
@@ -327,14 +498,14 @@ std::shared_ptr<const FontFace> makeFace(const LOGFONTA &lf)
 void resolveFontFace(Font &font)
 {
     // Faces are immutable and shared: fonts made per label reuse them.
-    static std::mutex lock;
+    static std::shared_mutex lock;
     static auto *faces = new std::unordered_map<std::string, std::shared_ptr<const FontFace>>();
     LOGFONTA lf = font.lf;
     size_t nameLength = strnlen(lf.lfFaceName, sizeof lf.lfFaceName);
     std::memset(lf.lfFaceName + nameLength, 0, sizeof lf.lfFaceName - nameLength);
     std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
     {
-        std::lock_guard<std::mutex> guard(lock);
+        std::shared_lock<std::shared_mutex> guard(lock);
         auto it = faces->find(key);
         if (it != faces->end()) {
             font.face = it->second;
@@ -342,7 +513,7 @@ void resolveFontFace(Font &font)
         }
     }
     std::shared_ptr<const FontFace> face = makeFace(lf);
-    std::lock_guard<std::mutex> guard(lock);
+    std::unique_lock<std::shared_mutex> guard(lock);
     if (faces->size() >= 512)
         faces->clear();
     font.face = faces->emplace(key, face).first->second;

@@ -1,0 +1,194 @@
+// What a frame draws again and again: texts and an image stretched over the
+// whole surface are drawn from what the library kept of their first
+// drawing. Each must come out exactly as cairo and pango draw it directly,
+// over whatever lies below, and a changed source must be drawn anew.
+#include "LumacoreProbe.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 160, kH = 90;
+
+std::vector<uint8_t> pixelsOf(LcHandle h)
+{
+    std::vector<uint8_t> px(size_t(kW) * kH * 4);
+    EXPECT_EQ(LC_ReadPixels(h, px.data(), kW * 4, px.size()), LC_OK);
+    return px;
+}
+
+// A cairo surface like a cleared render surface, and its bytes.
+struct Direct {
+    cairo_surface_t *image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kW, kH);
+    cairo_t *cr = cairo_create(image);
+    explicit Direct(const int bg[4])
+    {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
+        cairo_set_source_rgba(cr, bg[0] / 255.0, bg[1] / 255.0, bg[2] / 255.0, bg[3] / 255.0);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    }
+    ~Direct()
+    {
+        cairo_destroy(cr);
+        cairo_surface_destroy(image);
+    }
+    std::vector<uint8_t> pixels()
+    {
+        cairo_surface_flush(image);
+        const uint8_t *d = cairo_image_surface_get_data(image);
+        std::vector<uint8_t> out;
+        for (int y = 0; y < kH; ++y)
+            out.insert(out.end(), d + y * cairo_image_surface_get_stride(image),
+                       d + y * cairo_image_surface_get_stride(image) + kW * 4);
+        return out;
+    }
+};
+
+size_t differing(const std::vector<uint8_t> &a, const std::vector<uint8_t> &b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n + (a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+TEST(LumacoreRepeat, TextsDrawnAgainAreTheGlyphsPangoDraws)
+{
+    struct Case {
+        const char *text;
+        int x, y;
+        float degrees;
+        int rgba[4];
+        int size;
+    } cases[] = {{"rule 0 规则", 4, 4, 0, {255, 0, 0, 255}, 16},   {"1234", 40, 30, 30, {0, 255, 0, 128}, 20},
+                 {"车牌:B12000", 30, 70, -45, {255, 255, 0, 255}, 14}, {"two\nlines", 150, 10, 90, {0, 0, 255, 200}, 12},
+                 {"edge", 140, 80, 12.5f, {255, 255, 255, 255}, 18}};
+    const int background[4] = {30, 60, 90, 200};
+    PangoFontMap *map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    PangoContext *context = pango_font_map_create_context(map);
+    cairo_font_options_t *opts = cairo_font_options_create();
+    cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, opts);
+    cairo_font_options_destroy(opts);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        LcTestSurface warm(kW, kH);
+        LcTestSurface s(kW, kH);
+        LC_ClearSurface(s.handle(), background[0], background[1], background[2], background[3]);
+        const LcFontDesc font = {2, c.size, c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3], 0, 0, 0, 0, nullptr};
+        const POINT at = {c.x, c.y};
+        for (LcHandle h : {warm.handle(), s.handle(), s.handle()}) { // first drawing, then twice from the kept one
+            LC_SetFont(h, &font);
+            LC_DrawText(h, c.text, &at, c.degrees);
+        }
+        Direct d(background);
+        PangoLayout *layout = pango_layout_new(context);
+        PangoFontDescription *desc = pango_font_description_from_string("Noto Sans CJK SC, WenQuanYi Micro Hei");
+        pango_font_description_set_absolute_size(desc, double(c.size) * PANGO_SCALE);
+        pango_font_description_set_weight(desc, PANGO_WEIGHT_NORMAL);
+        pango_layout_set_font_description(layout, desc);
+        pango_layout_set_text(layout, c.text, -1);
+        for (int twice = 0; twice < 2; ++twice) {
+            cairo_save(d.cr);
+            cairo_translate(d.cr, c.x, c.y);
+            cairo_rotate(d.cr, -double(c.degrees) * M_PI / 180.0);
+            cairo_move_to(d.cr, 0, 0);
+            cairo_set_source_rgba(d.cr, c.rgba[0] / 255.0, c.rgba[1] / 255.0, c.rgba[2] / 255.0, c.rgba[3] / 255.0);
+            pango_cairo_show_layout(d.cr, layout);
+            cairo_restore(d.cr);
+        }
+        pango_font_description_free(desc);
+        g_object_unref(layout);
+        EXPECT_EQ(differing(pixelsOf(s.handle()), d.pixels()), 0u);
+    }
+    g_object_unref(context);
+    g_object_unref(map);
+}
+
+// 2 x 2 straight-alpha BGRA pixels, rows bottom-up, one colour per case.
+std::vector<uint8_t> tile(uint8_t b, uint8_t g, uint8_t r, uint8_t a)
+{
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 4; ++i)
+        px.insert(px.end(), {uint8_t(b + i * 20), g, r, uint8_t(a - i * 30)});
+    return px;
+}
+
+// The stretch as the image record asks for it, painted with cairo.
+void directStretch(Direct &d, const std::vector<uint8_t> &bgra)
+{
+    cairo_surface_t *img = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+    uint8_t *p = cairo_image_surface_get_data(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) {
+            const uint8_t *s = &bgra[size_t((1 - y) * 2 + x) * 4];
+            const uint32_t a = s[3];
+            const uint32_t v = (a << 24) | (((s[2] * a + 127) / 255) << 16) | (((s[1] * a + 127) / 255) << 8) |
+                               ((s[0] * a + 127) / 255);
+            std::memcpy(p + y * stride + x * 4, &v, 4);
+        }
+    cairo_surface_mark_dirty(img);
+    cairo_save(d.cr);
+    cairo_rectangle(d.cr, 0, 0, kW, kH);
+    cairo_clip(d.cr);
+    cairo_scale(d.cr, kW / 2.0, kH / 2.0);
+    cairo_set_source_surface(d.cr, img, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(d.cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(d.cr), CAIRO_FILTER_GOOD);
+    cairo_paint(d.cr);
+    cairo_restore(d.cr);
+    cairo_surface_destroy(img);
+}
+
+TEST(LumacoreRepeat, ImagesStretchedOverTheSurfaceFollowTheirSource)
+{
+    const int background[4] = {255, 255, 255, 255};
+    std::vector<uint8_t> px = tile(200, 10, 10, 255);
+    LcImageDesc desc = {};
+    desc.format = LC_FORMAT_BGRA8;
+    desc.pixels = px.data();
+    desc.width = desc.width2 = 2;
+    desc.height = desc.height2 = 2;
+    const RECT whole = {0, 0, kW, kH};
+    LcTestSurface s(kW, kH);
+    LcTexture texture = nullptr;
+    ASSERT_EQ(LC_CreateTexture(s.handle(), 2, 2, 0, LC_FORMAT_BGRA8, &texture, nullptr), LC_OK);
+    const struct {
+        const char *name;
+        std::vector<uint8_t> pixels; // written into the same buffer before the draw
+        bool asTexture;
+    } steps[] = {{"first image", tile(200, 10, 10, 255), false},
+                 {"same image again", tile(200, 10, 10, 255), false},
+                 {"changed in place", tile(10, 200, 10, 160), false},
+                 {"texture", tile(10, 10, 200, 255), true},
+                 {"texture uploaded anew", tile(90, 90, 0, 120), true},
+                 {"the image again", tile(10, 200, 10, 160), false},
+                 {"left half transparent", {0, 0, 0, 0, 10, 200, 10, 255, 0, 0, 0, 0, 200, 10, 10, 128}, false}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        px = step.pixels;
+        desc.pixels = px.data();
+        if (step.asTexture) {
+            ASSERT_EQ(LC_UpdateTexture(s.handle(), &desc, texture), LC_OK);
+        }
+        LC_ClearSurface(s.handle(), background[0], background[1], background[2], background[3]);
+        LC_DrawImage(s.handle(), step.asTexture ? texture : static_cast<const void *>(&desc), 0, &whole);
+        Direct d(background);
+        directStretch(d, px);
+        EXPECT_EQ(differing(pixelsOf(s.handle()), d.pixels()), 0u);
+    }
+    LC_DestroyTexture(s.handle(), texture);
+}
+
+} // namespace
