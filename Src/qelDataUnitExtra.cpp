@@ -3,7 +3,7 @@
 // through the extra drawer; bitmaps and text measuring through the port's
 // own drawer.
 //
-// Each call holds m_penLock: the draw pass holds it too, so an element waits
+// Each call holds m_drawerLock: the draw pass holds it too, so an element waits
 // for a running pass instead of drawing into it, and the switch to GDI
 // cannot delete a drawer while an element uses it. With a view proportion
 // set, points are mapped into the view region with the cached window size;
@@ -27,10 +27,15 @@ void initElement(ExtraElement &e, uint32_t kind, COLORREF colour)
 
 } // namespace
 
+int CQELDataUnit::hostFontSize(int fontSize)
+{
+    return fontSize > kMaxHostFontSize ? kMaxHostFontSize : fontSize < -kMaxHostFontSize ? -kMaxHostFontSize : fontSize;
+}
+
 void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, int fontSize, int alignMode,
                              int lineFeedLen, bool drawRect)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !text || !points)
         return;
     IDrawer *drawer = m_pExtraDrawer->m_ExDrawer;
@@ -40,7 +45,7 @@ void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, i
     initElement(e, 0, colour);
     const size_t len = strnlen(text, ExtraElement::kMaxText - 1);
     std::memcpy(e.text, text, len);
-    e.fontSize = fontSize;
+    e.fontSize = hostFontSize(fontSize);
     e.alignMode = alignMode;
     e.lineFeedLen = lineFeedLen;
     const int count = drawRect ? 4 : 2;
@@ -55,14 +60,14 @@ void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, i
 
 void CQELDataUnit::setExtraElementInfo(const ExtraElementInfo *info)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (m_pExtraDrawer && info)
         m_pExtraDrawer->setElementInfo(*info);
 }
 
 void CQELDataUnit::ExtraEllipse(RECT *rc, COLORREF colour)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !rc)
         return;
     POINT corners[2] = {{rc->left, rc->top}, {rc->right, rc->bottom}};
@@ -80,7 +85,7 @@ void CQELDataUnit::ExtraEllipse(RECT *rc, COLORREF colour)
 
 void CQELDataUnit::ExtraPolyLine(POINT *points, int count, COLORREF colour, int width)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !points || count < 1 || count > ExtraElement::kMaxPoints)
         return;
     if (m_bViewProportion)
@@ -95,7 +100,7 @@ void CQELDataUnit::ExtraPolyLine(POINT *points, int count, COLORREF colour, int 
 
 void CQELDataUnit::ExtraRectangle(const RECT *rc, COLORREF colour, int width)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !rc)
         return;
     POINT corners[2] = {{rc->left, rc->top}, {rc->right, rc->bottom}};
@@ -114,7 +119,7 @@ void CQELDataUnit::ExtraRectangle(const RECT *rc, COLORREF colour, int width)
 // the drawers check its headers against the size before they read pixels.
 void CQELDataUnit::ExtraBitmap(const void *bits, int width, int height, const RECT *target, bool transparent)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pDrawer || !bits || !target)
         return;
     RECT copy = *target;
@@ -130,7 +135,7 @@ void CQELDataUnit::ExtraBitmap(const void *bits, int width, int height, const RE
 // (a null path clears it).
 void CQELDataUnit::ExtraSetFontFilePath(const char *path)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pDrawer)
         return;
     m_pFontFilePath = path;
@@ -142,7 +147,7 @@ void CQELDataUnit::ExtraSetFontFilePath(const char *path)
 // view, so the host can place the text as if the video filled the window.
 void CQELDataUnit::ExtraGetTextWidthHeight(const char *text, int fontSize, float *width, float *height)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pDrawer || !text)
         return;
     const int kMaxBytes = 1024;
@@ -151,7 +156,7 @@ void CQELDataUnit::ExtraGetTextWidthHeight(const char *text, int fontSize, float
     WCHAR wide[kMaxBytes];
     for (int32_t i = 0; i < n; ++i)
         wide[i] = static_cast<WCHAR>(units[i]);
-    m_pDrawer->getTextWidthHeightW(wide, fontSize, width, height, 0);
+    m_pDrawer->getTextWidthHeightW(wide, hostFontSize(fontSize), width, height, 0);
     // A view without width or height has no units to convert into.
     if (!m_bViewProportion || m_nViewWidth < 1 || m_nViewHeight < 1)
         return;

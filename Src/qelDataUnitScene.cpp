@@ -23,8 +23,8 @@ void CQELDataUnit::Reset(int type)
     case 3:
         clearRule(true);
         clearExtRule();
-        if (m_pVideoObject)
-            m_pVideoObject->clear();
+        if (std::shared_ptr<CVideoObject> store = m_pVideoObject.load())
+            store->clear();
         break;
     default:
         break;
@@ -38,8 +38,8 @@ void CQELDataUnit::Clean()
 {
     clearRule(true);
     clearExtRule();
-    if (m_pVideoObject)
-        m_pVideoObject->clear();
+    if (std::shared_ptr<CVideoObject> store = m_pVideoObject.load())
+        store->clear();
 
     cleartrack();
     resetRuleTrackFlags();

@@ -72,10 +72,10 @@ int CQELDataUnit::putTrackIntoMap(TrackMap &map, const QelTrackInfo &record)
                 m_trackAlarmMap.erase(key);
                 map.erase(found);
                 LOG_DEBUG("trackerase 1 %s\n", key.c_str());
-                if (drawOneTrackCBFunc)
-                    drawOneTrackCBFunc(static_cast<uint32_t>(record.nObjectKind),
-                                       static_cast<uint32_t>(record.nObjectID), kOperatorErase,
-                                       static_cast<int8_t>(record.nKind), nullptr, 0, drawOneTrackCBUser);
+                if (const auto cb = drawOneTrackCB.load())
+                    cb(static_cast<uint32_t>(record.nObjectKind),
+                       static_cast<uint32_t>(record.nObjectID), kOperatorErase,
+                       static_cast<int8_t>(record.nKind), nullptr, 0);
                 return 0;
             }
             if (record.nPointNum != 0) {

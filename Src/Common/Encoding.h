@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include "SharedValue.h"
+
 #include <cstdint>
 #include <string>
 
 // 0: host texts of binary records and callback results are ANSI; else UTF-8.
-extern int32_t s_stringEncodeType;
+extern Relaxed<int32_t> s_stringEncodeType; // written by DRAW_SetStringEncodeType on any thread
 
 std::u16string ansiToWide(const char *text);
 std::string wideToUtf8(const WCHAR *text);
