@@ -64,6 +64,11 @@ CQELDataUnit::~CQELDataUnit()
     clearExtRule();
     cleartrack(); // track pens go while the drawer still exists
     releaseObjectStylePensEx2();
+    {
+        AX_Guard drawing(m_drawerLock);
+        AX_Guard tracks(m_trackLock);
+        deleteRetiredPens();
+    }
     clearFlowStatLanes();
     clearAlarmMap();
     clearSmartMotion();

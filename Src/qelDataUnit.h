@@ -17,7 +17,8 @@
 //                  rule-colour table and pens, pen of each display setting),
 //                  the regions and view proportion (with the drawer's own
 //                  region copy), the cached window size, the font path and
-//                  the first-init flag. Held by the whole draw pass (the GDI
+//                  the first-init flag, and the deletion of the track
+//                  store's retired pens. Held by the whole draw pass (the GDI
 //                  switch included), the extra-element calls, the pen and
 //                  general-configuration setters, the region setters and the
 //                  hit test's window read.
@@ -305,8 +306,9 @@ public:
     // ---- track store (qelDataUnitTracks.cpp; everything under m_trackLock) ----
     // Ordinary and follow-mode tracks by track key, pending alarm counts of
     // tracks not seen yet (emptied after every track batch) and the rule
-    // names whose alarms do not mark tracks. A track's custom pen is made and
-    // deleted under m_trackLock, which the track layer holds while it draws.
+    // names whose alarms do not mark tracks. A track's custom pen is made
+    // under m_trackLock, which the track layer holds while it draws, and
+    // retired when dropped (see retirePen).
     typedef std::map<std::string, std::unique_ptr<CTrackList>> TrackMap;
     TrackMap m_trackMap;
     TrackMap m_followTrackMap;
@@ -323,11 +325,22 @@ public:
     int cleartrack(); // every track and its pen, and the pending counts. 0
     void setRuleTrackAlarm(const char *ruleName, bool enable);
     int setTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape, bool specialSingle);
-    // Before the drawer goes: the custom pens are deleted through it; the
-    // tracks keep their colours and the layer makes the pens again through
-    // the next drawer.
+    // Before the drawer goes: the custom pens are dropped; the tracks keep
+    // their colours and the layer makes the pens again through the next
+    // drawer.
     void releaseTrackPensOfDrawer();
-    void deleteTrackPen(CTrackList &track); // through the drawer, when both exist
+    // Pens of the track store (custom track pens, Ex2 object styles) are
+    // made under m_trackLock alone, but dropped ones are only retired there:
+    // the pass may still have one selected into the host's DC, and a pen
+    // deleted while selected is lost. The retired pens are deleted under
+    // m_drawerLock with m_trackLock held: by the track layer at every pass,
+    // by DRAW_SetTrackObjectColor, DRAW_ClearQELConfigData, DRAW_Reset 1 and
+    // DRAW_Clean, by the GDI switch and by the destructor.
+    void deleteTrackPen(CTrackList &track); // retires its custom pen
+    void retirePen(void *&pen);             // caller holds m_trackLock; pen becomes null
+    void deleteRetiredPens();               // caller holds m_drawerLock; takes m_trackLock
+    void clearTracksAndPens();              // DRAW_Reset 1, DRAW_Clean: cleartrack, then the pens
+    std::vector<void *> m_retiredPens;      // m_trackLock
 
     // ---- track layer (qelDataUnitTrackDraw.cpp; under m_trackLock) ----
     // The draw-one-track callback runs inside the walk over the track maps

@@ -71,7 +71,7 @@ void CQELDataUnit::applyRuleDisplayCfg(const RuleDisplayCfgEntry &e, RuleDisplay
         m_pDrawer->deletePen(c.pen);
     c.pen = nullptr;
 
-    const DisplayTextConfig text = {e.textMask, e.textColour, e.fontSize, e.posMode, e.posX, e.posY};
+    const DisplayTextConfig text = {e.textMask, e.textColour, hostFontSize(e.fontSize), e.posMode, e.posX, e.posY};
     if (e.textSelector & 1u) {
         c.hideName = e.textHide;
         applyText(text, e.textMask, c.name);
@@ -105,7 +105,7 @@ void CQELDataUnit::applyObjectDisplayCfg(const ObjectDisplayCfgEntry &e, ObjectD
         m_pDrawer->deletePen(c.pen);
     c.pen = nullptr;
 
-    const DisplayTextConfig text = {e.textMask, e.textColour, e.fontSize, e.posMode, e.posX, e.posY};
+    const DisplayTextConfig text = {e.textMask, e.textColour, hostFontSize(e.fontSize), e.posMode, e.posX, e.posY};
     applyText(text, e.textMask, c.text);
     if (e.hasFlags) {
         c.flagWord = e.flagWord;

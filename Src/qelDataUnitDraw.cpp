@@ -47,6 +47,7 @@ void CQELDataUnit::switchToGdiDrawer()
     AX_Guard tracks(m_trackLock);
     releaseTrackPensOfDrawer();
     releaseObjectStylePensEx2();
+    deleteRetiredPens();
     delete m_pDrawer;
     m_pDrawer = nullptr;
     delete m_pExtraDrawer; // its element info and pens go with it

@@ -174,17 +174,13 @@ void CQELDataUnit::removeObjectStyleEx2(const std::string &key)
     auto it = m_objectStyleMap.find(key);
     if (it == m_objectStyleMap.end())
         return;
-    if (it->second.pen && m_pDrawer)
-        m_pDrawer->deletePen(it->second.pen);
+    retirePen(it->second.pen);
     m_objectStyleMap.erase(it);
 }
 
 void CQELDataUnit::releaseObjectStylePensEx2()
 {
     AX_Guard guard(m_trackLock);
-    for (auto &entry : m_objectStyleMap) {
-        if (entry.second.pen && m_pDrawer)
-            m_pDrawer->deletePen(entry.second.pen);
-        entry.second.pen = nullptr;
-    }
+    for (auto &entry : m_objectStyleMap)
+        retirePen(entry.second.pen);
 }

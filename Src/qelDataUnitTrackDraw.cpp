@@ -105,6 +105,7 @@ int CQELDataUnit::drawTrack(uint32_t frame)
     if (!m_pDrawer)
         return 0;
     AX_Guard hold(m_trackLock);
+    deleteRetiredPens(); // the pass holds m_drawerLock: no layer has one selected now
     std::string followKey = selectFollowTrackKey(frame);
     for (auto it = m_followTrackMap.begin(); it != m_followTrackMap.end();) {
         if (drawFollowTrack(*it->second, frame) == -2) {

@@ -51,11 +51,27 @@ int CQELDataUnit::getTrackKeyType(std::string key)
     return leadingInt(key.c_str());
 }
 
-void CQELDataUnit::deleteTrackPen(CTrackList &track)
+void CQELDataUnit::deleteTrackPen(CTrackList &track) { retirePen(track.m_pCustomPen); }
+
+void CQELDataUnit::retirePen(void *&pen)
 {
-    if (track.m_pCustomPen && m_pDrawer)
-        m_pDrawer->deletePen(track.m_pCustomPen);
-    track.m_pCustomPen = nullptr;
+    if (!pen)
+        return;
+    try {
+        m_retiredPens.push_back(pen);
+    } catch (const std::bad_alloc &) {
+        LOG_ERROR("Out of memory!\n"); // the pen is lost rather than pulled from under the pass
+    }
+    pen = nullptr;
+}
+
+void CQELDataUnit::deleteRetiredPens()
+{
+    AX_Guard hold(m_trackLock);
+    if (m_pDrawer)
+        for (void *pen : m_retiredPens)
+            m_pDrawer->deletePen(pen);
+    m_retiredPens.clear();
 }
 
 int CQELDataUnit::putTrackIntoMap(TrackMap &map, const QelTrackInfo &record)
@@ -182,6 +198,7 @@ int CQELDataUnit::setTrackObjectColor(int classId, int objectId, COLORREF colour
                                       bool specialSingle)
 {
     const std::string key = makeTrackKey(classId, objectId);
+    AX_Guard drawing(m_drawerLock);
     AX_Guard hold(m_trackLock);
     auto found = m_trackMap.find(key);
     if (found != m_trackMap.end()) {
@@ -204,19 +221,17 @@ int CQELDataUnit::setTrackObjectColor(int classId, int objectId, COLORREF colour
     }
     if (specialSingle) {
         for (auto &entry : m_objectStyleMap)
-            if (entry.second.pen && m_pDrawer)
-                m_pDrawer->deletePen(entry.second.pen);
+            retirePen(entry.second.pen);
         m_objectStyleMap.clear();
     }
     if (m_trackEx2Map.count(key) != 0) {
         Ex2ObjectStyle &style = m_objectStyleMap[key];
-        if (style.pen && m_pDrawer)
-            m_pDrawer->deletePen(style.pen);
-        style.pen = nullptr;
+        retirePen(style.pen);
         style.colour = colour;
         if (m_pDrawer)
             style.pen = m_pDrawer->createPen(0, m_nPenWidth, colour);
         style.specialShape = specialShape ? 1 : 0;
     }
+    deleteRetiredPens();
     return 0;
 }

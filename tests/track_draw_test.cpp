@@ -284,10 +284,12 @@ TEST_F(TrackDraw, CustomColoursBringTheirPenTicksAndSingleSelection)
     EXPECT_EQ(lines[4], (Pts{{512, 103}, {512, 78}}));
     EXPECT_EQ(penOfFirstBox(), pen);
 
-    // Released for the rule store, the track takes the slot pen and ages.
+    // Released for the rule store, the track takes the slot pen and ages;
+    // its pen goes at the next pass, which may still have had it selected.
     u->releaseTrackPen("3.7");
-    EXPECT_TRUE(port.rec.pen(pen)->deleted);
+    EXPECT_FALSE(port.rec.pen(pen)->deleted);
     draw(102);
+    EXPECT_TRUE(port.rec.pen(pen)->deleted);
     EXPECT_EQ(penOfFirstBox(), slotPen(1));
     draw(110);
     EXPECT_TRUE(u->m_trackMap.empty());
