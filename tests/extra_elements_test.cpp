@@ -2,6 +2,7 @@
 // drawer (through recorders), the pen cache, the view mapping, and the
 // pixels on both back ends, on the target of the last frame and on a
 // target the host has since destroyed.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "LumacoreProbe.h"
 #include "RecordingDrawer.h"
@@ -345,23 +346,6 @@ struct MemoryWindow {
         return n;
     }
 };
-
-// A w x h BMP file of one colour, 32 bits per pixel (opaque) or 24.
-std::vector<uint8_t> solidBmp(int w, int h, int bits, COLORREF colour)
-{
-    const int bpp = bits / 8;
-    const int rowBytes = (w * bpp + 3) & ~3;
-    std::vector<uint8_t> file(54 + size_t(rowBytes) * h, 0);
-    BITMAPFILEHEADER fh = {0x4D42, uint32_t(file.size()), 0, 0, 54};
-    BITMAPINFOHEADER ih = {40, w, h, 1, WORD(bits), BI_RGB, 0, 0, 0, 0, 0};
-    std::memcpy(file.data(), &fh, 14);
-    std::memcpy(file.data() + 14, &ih, 40);
-    const uint8_t px[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 255};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            std::memcpy(file.data() + 54 + size_t(y) * rowBytes + size_t(x) * bpp, px, size_t(bpp));
-    return file;
-}
 
 TEST(ExtraElementsGdi, ElementsLandOnTheLastFramesWindow)
 {

@@ -4,6 +4,7 @@
 // texts, the draw-one-track callback, follow tracks, custom colours with
 // their pens (also across the switch to GDI), and input racing the drawing.
 #include "LogCapture.h"
+#include "MemoryWindow.h"
 #include "RecordingDrawer.h"
 #include "ScenePlayer.h"
 #include "TrackRecords.h"
@@ -323,26 +324,6 @@ TEST_F(TrackDraw, AlarmObjectTracksLiveAsLongAsTheirAlarm)
     EXPECT_TRUE(polylines().empty());
     EXPECT_EQ(track("0.15"), nullptr) << "removed when its counter runs out";
 }
-
-// A memory window of the Win32 layer, as a player's video window.
-struct MemoryWindow {
-    HWND wnd = nullptr;
-    HDC dc = nullptr;
-    MemoryWindow(int w, int h)
-    {
-        RECT outer = {0, 0, w, h};
-        RECT client = {0, 0, w, h};
-        wnd = WinlayerCreateMemoryWindow(&outer, &client);
-        dc = wnd ? WinlayerGetDC(wnd) : nullptr;
-    }
-    ~MemoryWindow()
-    {
-        if (dc)
-            WinlayerReleaseDC(wnd, dc);
-        if (wnd)
-            WinlayerDestroyWindow(wnd);
-    }
-};
 
 TEST_F(TrackDraw, CustomPensGoWithTheOldDrawerAndComeBackFromTheNewOne)
 {
