@@ -126,11 +126,18 @@ void CGDIDrawer::getWindowRect(RECT *out)
 
 void *CGDIDrawer::createPen(int style, int width, COLORREF colour) { return CreatePen(style, width, colour); }
 
-void CGDIDrawer::deletePen(void *pen)
+// An object still selected into the host's DC cannot be deleted (Windows
+// refuses and the object is lost): the DC gets its stock object back first.
+void CGDIDrawer::deleteSelected(void *object, UINT kind, int stock)
 {
-    if (pen)
-        DeleteObject(pen);
+    if (!object)
+        return;
+    if (m_hdc && GetCurrentObject(m_hdc, kind) == object)
+        SelectObject(m_hdc, GetStockObject(stock));
+    DeleteObject(object);
 }
+
+void CGDIDrawer::deletePen(void *pen) { deleteSelected(pen, OBJ_PEN, BLACK_PEN); }
 
 void *CGDIDrawer::selectPen(void *pen)
 {
@@ -399,11 +406,7 @@ void *CGDIDrawer::createSolidBrush(int r, int g, int b)
     return brush;
 }
 
-void CGDIDrawer::deleteBrush(void *brush)
-{
-    if (brush)
-        DeleteObject(brush);
-}
+void CGDIDrawer::deleteBrush(void *brush) { deleteSelected(brush, OBJ_BRUSH, WHITE_BRUSH); }
 
 void CGDIDrawer::fillPolygon(int, const POINT *pts, int count, int r, int g, int b, int alpha)
 {
