@@ -117,8 +117,8 @@ inline std::vector<uint8_t> motionBuffer(const std::vector<MotionObj> &objects)
 
 // ---- Statistics (code 25): crowd counts, region proportions, vehicle counts ----
 
-inline std::vector<uint8_t> crowdBuffer(uint16_t subType, uint16_t total, const std::vector<uint16_t> &counts, uint16_t w,
-                                 uint16_t h, uint8_t density = 100)
+inline std::vector<uint8_t> crowdBuffer(uint16_t subType, uint16_t total, const std::vector<uint16_t> &counts,
+                                        uint16_t w, uint16_t h, uint8_t density = 100)
 {
     std::vector<uint8_t> b(sizeof(QelCrowdStatHead) + 2 * counts.size() + 4 + size_t(w) * h, density);
     QelCrowdStatHead head = {};
