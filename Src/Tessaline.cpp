@@ -369,7 +369,7 @@ int DRAW_SetTrackObjectColor(int nPort, int nClassId, int nObjectId, COLORREF co
     UnitRef unit(nPort);
     if (!unit || nObjectId == 0)
         return -1;
-    return unit->setTrackObjectColor(nClassId, nObjectId, color, bSpecialShape, bSpecialSingle);
+    return unit->hostSetTrackObjectColor(nClassId, nObjectId, color, bSpecialShape, bSpecialSingle);
 }
 
 int DRAW_SetTrackEX2Sharp(int nPort, bool bSpecialShape)

@@ -325,6 +325,9 @@ public:
     int cleartrack(); // every track and its pen, and the pending counts. 0
     void setRuleTrackAlarm(const char *ruleName, bool enable);
     int setTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape, bool specialSingle);
+    // DRAW_SetTrackObjectColor: the same under m_drawerLock, then the pens it
+    // dropped are deleted.
+    int hostSetTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape, bool specialSingle);
     // Before the drawer goes: the custom pens are dropped; the tracks keep
     // their colours and the layer makes the pens again through the next
     // drawer.
@@ -334,7 +337,7 @@ public:
     // the pass may still have one selected into the host's DC, and a pen
     // deleted while selected is lost. The retired pens are deleted under
     // m_drawerLock with m_trackLock held: by the track layer at every pass,
-    // by DRAW_SetTrackObjectColor, DRAW_ClearQELConfigData, DRAW_Reset 1 and
+    // by hostSetTrackObjectColor, DRAW_ClearQELConfigData, DRAW_Reset 1 and
     // DRAW_Clean, by the GDI switch and by the destructor.
     void deleteTrackPen(CTrackList &track); // retires its custom pen
     void retirePen(void *&pen);             // caller holds m_trackLock; pen becomes null

@@ -198,7 +198,6 @@ int CQELDataUnit::setTrackObjectColor(int classId, int objectId, COLORREF colour
                                       bool specialSingle)
 {
     const std::string key = makeTrackKey(classId, objectId);
-    AX_Guard drawing(m_drawerLock);
     AX_Guard hold(m_trackLock);
     auto found = m_trackMap.find(key);
     if (found != m_trackMap.end()) {
@@ -232,6 +231,16 @@ int CQELDataUnit::setTrackObjectColor(int classId, int objectId, COLORREF colour
             style.pen = m_pDrawer->createPen(0, m_nPenWidth, colour);
         style.specialShape = specialShape ? 1 : 0;
     }
-    deleteRetiredPens();
     return 0;
+}
+
+// The event handling calls setTrackObjectColor under the track lock; the
+// host's call takes the drawer lock first, so the pens it replaces go at once.
+int CQELDataUnit::hostSetTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape,
+                                          bool specialSingle)
+{
+    AX_Guard drawing(m_drawerLock);
+    const int result = setTrackObjectColor(classId, objectId, colour, specialShape, specialSingle);
+    deleteRetiredPens();
+    return result;
 }
