@@ -295,7 +295,7 @@ void CGDIDrawer::drawString(const char *text, const POINT *pts, int count, COLOR
 
     SetTextColor(m_hdc, oldColour);
     SelectObject(m_hdc, oldFont);
-    DeleteObject(font);
+    deleteSelected(font, OBJ_FONT, SYSTEM_FONT);
 }
 
 void CGDIDrawer::drawMultiLineString(const char *text, POINT pos, int format, COLORREF colour, int fontSize,
@@ -369,7 +369,7 @@ void CGDIDrawer::drawMultiLineString(const char *text, POINT pos, int format, CO
         SetBkColor(m_hdc, oldBk);
     }
     SelectObject(m_hdc, oldFont);
-    DeleteObject(font);
+    deleteSelected(font, OBJ_FONT, SYSTEM_FONT);
 }
 
 void *CGDIDrawer::createGeometricPen(int style, int width, COLORREF colour)
@@ -515,7 +515,7 @@ void CGDIDrawer::getTextWidthHeightW(const WCHAR *text, int fontSize, float *wid
     if (height)
         *height = float(rc.bottom - rc.top);
     SelectObject(m_hdc, oldFont);
-    DeleteObject(font);
+    deleteSelected(font, OBJ_FONT, SYSTEM_FONT);
 }
 
 void CGDIDrawer::setClipRect(int x, int y, int width, int height)
