@@ -110,6 +110,16 @@ template <int N> int onExtra(int32_t, const void *, int32_t, void *user)
     return 0;
 }
 
+// Installs function `which` (0 or 1) with its own user pointer, or none (2).
+template <typename F> void setCallback(void (*set)(int, F, void *), int port, int which, const F (&functions)[2],
+                                       CallbackUser (&users)[2])
+{
+    if (which < 2)
+        set(port, functions[which], &users[which]);
+    else
+        set(port, nullptr, nullptr);
+}
+
 // ---- what a host hands over; one set per thread, since some calls write into it ----
 
 std::vector<QelWebRule> fullRules()
@@ -577,30 +587,19 @@ std::vector<Call> calls()
         {"DRAW_ClearQELConfigData", 1,
          [](Run &, H &, R &rng, int p, Target &) { DRAW_ClearQELConfigData(p, randomIn(rng, 0, 8)); }},
 
-        // callbacks, each replaced as a function and its user pointer together
+        // callbacks, replaced while frames draw
         {"DRAW_SetDrawOneTrackCallback", 1,
          [](Run &, H &, R &rng, int p, Target &) {
-             switch (randomIn(rng, 0, 2)) {
-             case 0: DRAW_SetDrawOneTrackCallback(p, onTrack<0>, &g_trackUsers[0]); break;
-             case 1: DRAW_SetDrawOneTrackCallback(p, onTrack<1>, &g_trackUsers[1]); break;
-             default: DRAW_SetDrawOneTrackCallback(p, nullptr, nullptr); break;
-             }
+             setCallback(DRAW_SetDrawOneTrackCallback, p, randomIn(rng, 0, 2), {onTrack<0>, onTrack<1>}, g_trackUsers);
          }},
         {"DRAW_SetTranslateCallback", 1,
          [](Run &, H &, R &rng, int p, Target &) {
-             switch (randomIn(rng, 0, 2)) {
-             case 0: DRAW_SetTranslateCallback(p, onTranslate<0>, &g_translateUsers[0]); break;
-             case 1: DRAW_SetTranslateCallback(p, onTranslate<1>, &g_translateUsers[1]); break;
-             default: DRAW_SetTranslateCallback(p, nullptr, nullptr); break;
-             }
+             setCallback(DRAW_SetTranslateCallback, p, randomIn(rng, 0, 2), {onTranslate<0>, onTranslate<1>},
+                         g_translateUsers);
          }},
         {"DRAW_SetDrawExtraCallback", 1,
          [](Run &, H &, R &rng, int p, Target &) {
-             switch (randomIn(rng, 0, 2)) {
-             case 0: DRAW_SetDrawExtraCallback(p, onExtra<0>, &g_extraUsers[0]); break;
-             case 1: DRAW_SetDrawExtraCallback(p, onExtra<1>, &g_extraUsers[1]); break;
-             default: DRAW_SetDrawExtraCallback(p, nullptr, nullptr); break;
-             }
+             setCallback(DRAW_SetDrawExtraCallback, p, randomIn(rng, 0, 2), {onExtra<0>, onExtra<1>}, g_extraUsers);
          }},
 
         // process-wide settings
