@@ -423,7 +423,7 @@ public:
     uint8_t m_bSizeChanged = 0;
     // The drawer. Replaced only by the GDI switch, which also holds
     // m_trackLock, so the track store may reach it under m_trackLock alone
-    // to make and delete its own pens.
+    // to make its own pens (it retires them, see retirePen).
     IDrawer *m_pDrawer = nullptr;
     const char *m_pFontFilePath = nullptr; // the caller's pointer, kept as given
     // regions (setters, the pass and the mapping of every layer)
