@@ -236,6 +236,26 @@ TEST(HostNumbers, AbsurdFontSizesAndFactorsStayWithinRange)
             EXPECT_EQ(DRAW_InputTextData(port, &item, 1), 0);
             EXPECT_EQ(gdi ? DRAW_Draw(port, win.dc, win.wnd, 3) : DRAW_DrawByRenderHandle(port, surface, 3), 0);
         }
+        // The other numbers of the extra calls, at their limits.
+        for (int v : {INT32_MAX, INT32_MIN}) {
+            POINT pts[4] = {{v, v}, {-v, 10}, {200, v}, {10, 100}};
+            DRAW_ExtraText(port, "absurd text that wraps", pts, RGB(255, 0, 0), 20, v, v, true);
+            RECT rc = {v, v, -v, -v};
+            DRAW_ExtraEllipse(port, &rc, RGB(0, 255, 0));
+            DRAW_ExtraRectangle(port, &rc, RGB(0, 0, 255), 3);
+            POINT line[2] = {{v, 0}, {0, v}};
+            DRAW_ExtraPolyLine(port, line, 2, RGB(9, 9, 9), 3);
+            const POINT anchor = {v, v};
+            ExtraStringInfo info = {};
+            info.fontSize = 20;
+            info.sizeFactor = 1.0f;
+            info.alignMode = 5;
+            for (int i = 0; i < 4; ++i)
+                info.margin[i] = info.offset[i] = v;
+            info.borderWidth = v;
+            info.bBackground = 1;
+            EXPECT_EQ(DRAW_ExtraString(port, "absurd", &info, &anchor, 0.0f), 0);
+        }
     }
     EXPECT_EQ(DRAW_Close(port), 0);
     LC_DestroySurface(surface);
