@@ -9,8 +9,6 @@
 #include <new>
 #include <string>
 
-// Clears one part of the scene by type; other types change nothing (the
-// export gives the call's result by the type alone).
 // The host's clears delete the tracks' pens at once; they wait for a running
 // pass of the port, which may have one selected.
 void CQELDataUnit::clearTracksAndPens()
@@ -20,6 +18,8 @@ void CQELDataUnit::clearTracksAndPens()
     deleteRetiredPens();
 }
 
+// Clears one part of the scene by type; other types change nothing (the
+// export gives the call's result by the type alone).
 void CQELDataUnit::Reset(int type)
 {
     switch (type) {
