@@ -25,6 +25,18 @@ void initElement(ExtraElement &e, uint32_t kind, COLORREF colour)
     e.colour = colour;
 }
 
+// Host coordinates far beyond any surface are held at +-kMaxCoordinate: the
+// drawers take differences and add offsets of them in 32-bit integers.
+const LONG kMaxCoordinate = 1 << 24;
+
+LONG held(LONG v) { return v > kMaxCoordinate ? kMaxCoordinate : v < -kMaxCoordinate ? -kMaxCoordinate : v; }
+
+void holdPoints(POINT *pts, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        pts[i] = {held(pts[i].x), held(pts[i].y)};
+}
+
 } // namespace
 
 int CQELDataUnit::hostFontSize(int fontSize)
@@ -53,6 +65,7 @@ void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, i
         convertRegionPoints(points, count, m_nWindowWidth, m_nWindowHeight);
     std::memcpy(e.points, points, sizeof(POINT) * count);
     e.pointCount = static_cast<uint32_t>(count);
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawText(e, drawRect);
     if (drawer)
         drawer->restoreDrawer();
@@ -80,6 +93,7 @@ void CQELDataUnit::ExtraEllipse(RECT *rc, COLORREF colour)
     e.points[0] = corners[0];
     e.points[1] = corners[1];
     e.pointCount = 2;
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawEllipse(e);
 }
 
@@ -95,6 +109,7 @@ void CQELDataUnit::ExtraPolyLine(POINT *points, int count, COLORREF colour, int 
     e.penWidth = static_cast<uint32_t>(width);
     e.pointCount = static_cast<uint32_t>(count);
     std::memcpy(e.points, points, sizeof(POINT) * count);
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawPolyline(e);
 }
 
@@ -112,6 +127,7 @@ void CQELDataUnit::ExtraRectangle(const RECT *rc, COLORREF colour, int width)
     e.points[0] = corners[0];
     e.points[1] = corners[1];
     e.pointCount = 2;
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawRectangle(e);
 }
 
@@ -125,6 +141,7 @@ void CQELDataUnit::ExtraBitmap(const void *bits, int width, int height, const RE
     RECT copy = *target;
     if (m_bViewProportion)
         convertRegionRect(&copy, m_nWindowWidth, m_nWindowHeight);
+    copy = {held(copy.left), held(copy.top), held(copy.right), held(copy.bottom)};
     if (m_nDrawerType == 0)
         m_pDrawer->drawBitmap(bits, width, height, &copy, true, transparent);
     else

@@ -238,9 +238,10 @@ TEST(HostNumbers, AbsurdFontSizesAndFactorsStayWithinRange)
         }
         // The other numbers of the extra calls, at their limits.
         for (int v : {INT32_MAX, INT32_MIN}) {
-            POINT pts[4] = {{v, v}, {-v, 10}, {200, v}, {10, 100}};
+            const int w = v == INT32_MAX ? INT32_MIN : INT32_MAX; // the other end
+            POINT pts[4] = {{v, v}, {w, 10}, {200, v}, {10, 100}};
             DRAW_ExtraText(port, "absurd text that wraps", pts, RGB(255, 0, 0), 20, v, v, true);
-            RECT rc = {v, v, -v, -v};
+            RECT rc = {v, v, w, w};
             DRAW_ExtraEllipse(port, &rc, RGB(0, 255, 0));
             DRAW_ExtraRectangle(port, &rc, RGB(0, 0, 255), 3);
             POINT line[2] = {{v, 0}, {0, v}};
