@@ -34,14 +34,15 @@ int extentOf(LONG from, LONG to)
 // flags and life counts (and re-creates whatever else of the port's objects
 // it finds missing, so those must be gone before it runs).
 //
-// The caller holds m_drawerLock, so no other user of the drawers, the pens
-// or the regions runs meanwhile. The track store reaches the drawer under
-// m_trackLock alone, which is held here from the track pens' release to the
-// new drawer. The flow panel and the video object store are dropped, not
+// It holds m_drawerLock (the pass already does), so no other user of the
+// drawers, the pens or the regions runs meanwhile. The track store reaches
+// the drawer under m_trackLock alone, which is held here from the track
+// pens' release to the new drawer. The flow panel and the video object store are dropped, not
 // deleted: a call on another thread that copied its reference before keeps
 // its object alive until it returns.
 void CQELDataUnit::switchToGdiDrawer()
 {
+    AX_Guard drawing(m_drawerLock);
     releasePens();
     releaseWaterGaugePens();
     AX_Guard tracks(m_trackLock);
