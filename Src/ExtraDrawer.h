@@ -3,7 +3,7 @@
 // own that the draw pass attaches to each frame's target and leaves on it.
 // It caches the pens it makes by width and colour for as long as it lives.
 //
-// Not thread-safe by itself: the unit calls it only under its m_penLock,
+// Not thread-safe by itself: the unit calls it only under its m_drawerLock,
 // which also keeps the draw pass's drawer switch from deleting it in use.
 #pragma once
 

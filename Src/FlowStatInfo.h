@@ -5,11 +5,12 @@
 //
 // The unit owns one instance (m_pFlowStatInfo); the drawer is the unit's and
 // is not owned. m_lock guards the lanes: the draw, clearLanes and the unit's
-// store of a new list take it. m_bEnable is a plain value written by
+// store of a new list take it. m_bEnable is a relaxed value written by
 // DRAW_SetEnable without the lock.
 #pragma once
 
 #include "Common/AX_Mutex.h"
+#include "Common/SharedValue.h"
 #include "DataParser/TrafficFlowParser.h"
 #include "Translate/Translate.h"
 
@@ -34,7 +35,7 @@ public:
     // Copies the first min(count, 16) records into the lanes (takes m_lock).
     void storeLanes(const LaneFlowInfo *lanes, size_t count);
 
-    int32_t m_bEnable = 1;
+    Relaxed<int32_t> m_bEnable{1};
     int32_t m_nFontSize = 20;
     AX_Mutex m_lock;
     LaneFlowInfo m_lanes[QEL_MAX_FLOW_LANES] = {};

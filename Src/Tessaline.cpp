@@ -315,8 +315,7 @@ void DRAW_SetDrawOneTrackCallback(int nPort, DrawOneTrackCBFunc pfn, void *pUser
     UnitRef unit(nPort);
     if (!unit)
         return;
-    unit->drawOneTrackCBFunc = pfn;
-    unit->drawOneTrackCBUser = pUser;
+    unit->drawOneTrackCB.store({pfn, pUser});
 }
 
 void DRAW_SetTranslateCallback(int nPort, TranslateCBFunc pfn, void *pUser)
@@ -325,8 +324,7 @@ void DRAW_SetTranslateCallback(int nPort, TranslateCBFunc pfn, void *pUser)
     UnitRef unit(nPort);
     if (!unit)
         return;
-    unit->translateCBFunc = pfn;
-    unit->translateCBUser = pUser;
+    unit->translateCB.store({pfn, pUser});
 }
 
 void DRAW_SetDrawExtraCallback(int nPort, DrawExtraCBFunc pfn, void *pUser)
@@ -335,8 +333,7 @@ void DRAW_SetDrawExtraCallback(int nPort, DrawExtraCBFunc pfn, void *pUser)
     UnitRef unit(nPort);
     if (!unit)
         return;
-    unit->drawExtraCBFunc = pfn;
-    unit->drawExtraCBUser = pUser;
+    unit->drawExtraCB.store({pfn, pUser});
 }
 
 void DRAW_SetRuleTrackAlarm(int nPort, const char *pRuleName, bool bEnable)
@@ -374,7 +371,7 @@ int DRAW_SetTrackObjectColor(int nPort, int nClassId, int nObjectId, COLORREF co
     UnitRef unit(nPort);
     if (!unit || nObjectId == 0)
         return -1;
-    return unit->setTrackObjectColor(nClassId, nObjectId, color, bSpecialShape, bSpecialSingle);
+    return unit->hostSetTrackObjectColor(nClassId, nObjectId, color, bSpecialShape, bSpecialSingle);
 }
 
 int DRAW_SetTrackEX2Sharp(int nPort, bool bSpecialShape)
@@ -472,7 +469,11 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
     UnitRef unit(nPort);
     if (!unit)
         return -1;
-    if (!pTextData || !pTextInfo || !pAnchor || angle < -90.0f || angle > 90.0f || std::isnan(angle)) {
+    // A size factor without a size (NaN, infinite) or one that scales any
+    // font past every surface has nothing to draw.
+    const float kMaxSizeFactor = 1024.0f;
+    if (!pTextData || !pTextInfo || !pAnchor || angle < -90.0f || angle > 90.0f || std::isnan(angle) ||
+        !(std::fabs(pTextInfo->sizeFactor) <= kMaxSizeFactor)) {
         LOG_ERROR("DRAW_ExtraString invalid paras\n");
         return -1;
     }
@@ -480,7 +481,7 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
               (const void *)pTextData, (const void *)pTextInfo, int(pAnchor->x), int(pAnchor->y), double(angle));
     DrawStringExInfo info;
     const ExtraStringInfo &src = *pTextInfo;
-    info.fontSize = uint32_t(src.fontSize);
+    info.fontSize = uint32_t(CQELDataUnit::hostFontSize(src.fontSize));
     info.sizeMode = uint32_t(src.fontSizeMode);
     info.alignMode = uint32_t(src.alignMode);
     info.sizeFactor = src.sizeFactor;
@@ -496,8 +497,8 @@ int DRAW_ExtraString(int nPort, const char *pTextData, const ExtraStringInfo *pT
     info.borderStyle = 0;
     float r = float(double(float(angle / 180.0)) * kPi);
     POINT direction = {int32_t(std::cos(r) * 10000.0), int32_t(std::sin(r) * 10000.0)};
-    // The drawer is replaced at a port's switch to GDI, under the pen lock.
-    AX_Guard hold(unit->m_penLock);
+    // The drawer is replaced at a port's switch to GDI, under the drawer lock.
+    AX_Guard hold(unit->m_drawerLock);
     if (unit->m_pDrawer)
         unit->m_pDrawer->drawStringEx(pTextData, pAnchor, &direction, &info);
     return 0;

@@ -10,11 +10,17 @@
 
 CQELDataUnit::CQELDataUnit() = default;
 
+// Runs on the opening thread before the port is published, and inside the
+// GDI switch under m_drawerLock and m_trackLock.
 void CQELDataUnit::init(int drawerType)
 {
-    if (!m_pVideoObject) {
-        m_pVideoObject = new (std::nothrow) CVideoObject;
-        if (!m_pVideoObject)
+    AX_Guard drawing(m_drawerLock);
+    std::shared_ptr<CVideoObject> store = m_pVideoObject.load();
+    if (!store) {
+        store.reset(new (std::nothrow) CVideoObject);
+        if (store)
+            m_pVideoObject.store(store);
+        else
             LOG_ERROR("Out of memory!\n");
     }
     if (!m_pDrawer)
@@ -27,14 +33,17 @@ void CQELDataUnit::init(int drawerType)
             LOG_ERROR("Out of memory!\n");
         }
     }
-    if (m_pDrawer && m_pVideoObject)
-        m_pVideoObject->setDrawer(m_pDrawer);
-    if (!m_pCrowdDistriConfig) {
-        m_pCrowdDistriConfig.reset(new (std::nothrow) CrowdDistriConfig);
-        if (m_pCrowdDistriConfig)
-            initCrowdDistriConfig(*m_pCrowdDistriConfig);
-        else
-            LOG_ERROR("Out of memory!\n");
+    if (m_pDrawer && store)
+        store->setDrawer(m_pDrawer);
+    {
+        AX_Guard stat(m_statLock);
+        if (!m_pCrowdDistriConfig) {
+            m_pCrowdDistriConfig.reset(new (std::nothrow) CrowdDistriConfig);
+            if (m_pCrowdDistriConfig)
+                initCrowdDistriConfig(*m_pCrowdDistriConfig);
+            else
+                LOG_ERROR("Out of memory!\n");
+        }
     }
     initFlowStatInfo();
     initPens(m_nPenWidth);
@@ -55,6 +64,11 @@ CQELDataUnit::~CQELDataUnit()
     clearExtRule();
     cleartrack(); // track pens go while the drawer still exists
     releaseObjectStylePensEx2();
+    {
+        AX_Guard drawing(m_drawerLock);
+        AX_Guard tracks(m_trackLock);
+        deleteRetiredPens();
+    }
     clearFlowStatLanes();
     clearAlarmMap();
     clearSmartMotion();
@@ -65,8 +79,7 @@ CQELDataUnit::~CQELDataUnit()
     clearHeatMapData();
     clearFlowStatList();
     clearWaterLevelData();
-    delete m_pVideoObject;
-    m_pVideoObject = nullptr;
+    m_pVideoObject.store(nullptr);
     delete m_pExtraDrawer;
     m_pExtraDrawer = nullptr;
     deleteFlowStatInfo();

@@ -1,18 +1,71 @@
 // CQELDataUnit: the whole state of one port (its scene, settings, drawers,
 // callbacks and the locks of each state group). Created by the port
 // registry, destroyed by the release of its last reference. Its methods live
-// in qelDataUnit*.cpp, one file per topic.
+// in qelDataUnit*.cpp, one file per topic. Any host thread may call any
+// method at any moment; the draw passes of different ports share no lock.
 //
-// Locks: each group lock guards only its group. Nesting order: rule lock,
-// then rule-name configuration lock, then configuration lock; rule lock, then
-// track lock; track lock, then configuration lock; VELM lock, then AIS lock.
-// Members marked "no lock" are plain values written by setters and read by
-// the draw.
+// Lock map. Every lock a port's calls take, what it guards, and the order in
+// which two are nested (outer first). All AX_Mutex locks are re-entrant.
+//
+//   registry lock (CQELData::m_lock)   the port map. Held while a new unit
+//                                      is initialised and while a closed
+//                                      unit is destroyed, so it comes before
+//                                      every lock of the unit.
+//   AX_Ref count lock                  the reference count; a leaf.
+//   m_drawerLock   outermost lock of the unit. Guards m_pDrawer,
+//                  m_pExtraDrawer, every pen the layers select (slot pens,
+//                  rule-colour table and pens, pen of each display setting),
+//                  the regions and view proportion (with the drawer's own
+//                  region copy), the cached window size, the font path and
+//                  the first-init flag, and the deletion of the track
+//                  store's retired pens. Held by the whole draw pass (the GDI
+//                  switch included), the extra-element calls, the pen and
+//                  general-configuration setters, the region setters and the
+//                  hit test's window read.
+//   group locks    one state group each, held by the input that stores and
+//                  the layer that reads it: m_ruleLock, m_trackLock (tracks,
+//                  Ex2 objects and their pens, selection, person cache),
+//                  m_alarmRectLock, m_alarmMapLock, m_smartMotionLock,
+//                  m_ruleStatLock, m_aisLock, m_receiptLock, m_velmLock
+//                  (VELM maps and m_ioctlStrings), m_configLock (display
+//                  settings), m_ruleNameConfigLock, m_videoOverlayLock,
+//                  m_statLock (statistics, heat map, crowd configuration),
+//                  m_eventInfoLock, m_textItemsLock, m_timeBoxLock,
+//                  m_waterLevelLock (with the gauge pens), m_iotBoxLock,
+//                  m_floorBoxLock, m_imageSummaryLock, m_subTitleLock.
+//   m_keyValueLock reader-writer lock of m_keyValueMap (each entry has its
+//                  own std::mutex for its bytes, a leaf).
+//   own locks      CFlowStatInfo::m_lock (its lanes), CVideoObject::m_lock
+//                  (its maps): taken alone, or inside m_drawerLock (and
+//                  m_trackLock in the GDI switch).
+//   s_iotBoxLock   process-wide IoT-box asset folder, only inside m_iotBoxLock.
+//   Guarded<> locks (Common/SharedValue.h): leaves, held only to copy or
+//                  replace their value (host callbacks, the references to
+//                  the flow-statistics panel and the video object store).
+//
+// Nesting, outer to inner (a pair not listed is never nested):
+//   m_drawerLock before every lock below it;
+//   m_ruleLock before m_ruleNameConfigLock, m_trackLock, m_statLock,
+//     m_aisLock, m_ruleStatLock and m_keyValueLock;
+//   m_ruleNameConfigLock, m_trackLock, m_smartMotionLock, m_eventInfoLock
+//     before m_configLock;
+//   m_trackLock before m_statLock (the GDI switch re-running init);
+//   m_configLock before m_iotBoxLock (general configuration types 40, 41);
+//   m_velmLock before m_aisLock, m_trackLock and m_alarmRectLock;
+//   m_iotBoxLock before s_iotBoxLock;
+//   any of the above before the translation lock, the drawers' own locks
+//     and the Guarded<> leaves.
+//
+// Plain settings that setters write while the draw and the inputs read them
+// are Relaxed<> values (whole, never torn); a value whose parts change
+// together is a Guarded<> record. Members not marked otherwise below are
+// guarded by the lock their section names.
 #pragma once
 
 #include "../Include/Tessaline.h"
 #include "Common/AX_Mutex.h"
 #include "Common/SFReadWriteMutex.h"
+#include "Common/SharedValue.h"
 #include "DataParser/JsonEventParser.h"
 #include "DisplayConfig.h"
 #include "ElementSlot.h"
@@ -98,6 +151,9 @@ public:
     // ---- draw pass (qelDataUnitDraw.cpp) ----
     // One frame: attach the drawers, switch to GDI on the first window,
     // size and clip, run the 22 layers in their fixed order, end the pass.
+    // Holds m_drawerLock throughout, so setters that replace pens, regions
+    // or drawers wait for the pass; input may still be stored between two
+    // layers, each of which holds only its group lock.
     // 0 after a pass (or a caught exception); -1 for a null handle, a port
     // without a drawer or a target of zero width or height.
     int draw(void *device, HWND window, int frameSeq);
@@ -196,14 +252,14 @@ public:
     // ---- element slots, pens, rule colours (qelDataUnitSlots.cpp) ----
     // Pens that a layer may hold (slot pens, rule-colour pens, the cached
     // pens of the display settings) are replaced and deleted only under
-    // m_penLock; the draw pass holds it from its first to its last layer.
+    // m_drawerLock, which the draw pass holds from its first to its last layer.
     int initPens(int width); // 0, or -1 (logged) when a slot pen is missing
     void releasePens();      // every pen of the current drawer
     int setPen(int type, int style, int width, COLORREF colour);
     int setRuleColor(const RuleColor *colours, int count);
     int setLifeCount(int type, int lifeCount);
     int setEnable(int type, int enable);
-    // Pen of the last rule-colour entry for ruleType, or null. Caller holds m_penLock.
+    // Pen of the last rule-colour entry for ruleType, or null. Caller holds m_drawerLock.
     void *ruleColorPen(uint32_t ruleType) const;
 
     // ---- general configuration and display settings (qelDataUnitConfig.cpp) ----
@@ -249,8 +305,9 @@ public:
     // ---- track store (qelDataUnitTracks.cpp; everything under m_trackLock) ----
     // Ordinary and follow-mode tracks by track key, pending alarm counts of
     // tracks not seen yet (emptied after every track batch) and the rule
-    // names whose alarms do not mark tracks. A track's custom pen is made and
-    // deleted under m_trackLock, which the track layer holds while it draws.
+    // names whose alarms do not mark tracks. A track's custom pen is made
+    // under m_trackLock, which the track layer holds while it draws, and
+    // retired when dropped (see retirePen).
     typedef std::map<std::string, std::unique_ptr<CTrackList>> TrackMap;
     TrackMap m_trackMap;
     TrackMap m_followTrackMap;
@@ -267,11 +324,25 @@ public:
     int cleartrack(); // every track and its pen, and the pending counts. 0
     void setRuleTrackAlarm(const char *ruleName, bool enable);
     int setTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape, bool specialSingle);
-    // Before the drawer goes: the custom pens are deleted through it; the
-    // tracks keep their colours and the layer makes the pens again through
-    // the next drawer.
+    // DRAW_SetTrackObjectColor: the same under m_drawerLock, then the pens it
+    // dropped are deleted.
+    int hostSetTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape, bool specialSingle);
+    // Before the drawer goes: the custom pens are dropped; the tracks keep
+    // their colours and the layer makes the pens again through the next
+    // drawer.
     void releaseTrackPensOfDrawer();
-    void deleteTrackPen(CTrackList &track); // through the drawer, when both exist
+    // Pens of the track store (custom track pens, Ex2 object styles) are
+    // made under m_trackLock alone, but dropped ones are only retired there:
+    // the pass may still have one selected into the host's DC, and a pen
+    // deleted while selected is lost. The retired pens are deleted under
+    // m_drawerLock with m_trackLock held: by the track layer at every pass,
+    // by hostSetTrackObjectColor, DRAW_ClearQELConfigData, DRAW_Reset 1 and
+    // DRAW_Clean, by the GDI switch and by the destructor.
+    void deleteTrackPen(CTrackList &track); // retires its custom pen
+    void retirePen(void *&pen);             // caller holds m_trackLock; pen becomes null
+    void deleteRetiredPens();               // caller holds m_drawerLock; takes m_trackLock
+    void clearTracksAndPens();              // DRAW_Reset 1, DRAW_Clean: cleartrack, then the pens
+    std::vector<void *> m_retiredPens;      // m_trackLock
 
     // ---- track layer (qelDataUnitTrackDraw.cpp; under m_trackLock) ----
     // The draw-one-track callback runs inside the walk over the track maps
@@ -310,10 +381,14 @@ public:
     void ExtraBitmap(const void *bits, int width, int height, const RECT *target, bool transparent);
     void ExtraSetFontFilePath(const char *path);
     void ExtraGetTextWidthHeight(const char *text, int fontSize, float *width, float *height);
+    // A host font size cut to +-kMaxHostFontSize: no surface is larger, and
+    // the drawers scale sizes by the surface width in 32-bit integers.
+    static constexpr int kMaxHostFontSize = 16384;
+    static int hostFontSize(int fontSize);
 
     // ======== state ========
 
-    // group locks
+    // group locks (see the lock map at the top)
     AX_Mutex m_ruleLock;
     AX_Mutex m_trackLock;
     AX_Mutex m_alarmRectLock;
@@ -328,68 +403,80 @@ public:
     AX_Mutex m_videoOverlayLock;
     AX_Mutex m_statLock;
 
-    // frames (no lock)
-    int32_t m_nFrameSeq = 0;
-    int32_t m_nFrameNum = 0;
-    uint32_t m_nLastDrawFrame = 0;
+    // frames
+    Relaxed<int32_t> m_nFrameSeq{0};       // stamped by every input thread
+    Relaxed<int32_t> m_nFrameNum{0};       // DRAW_SetFrameNum
+    Relaxed<uint32_t> m_nLastDrawFrame{0}; // written by a completed pass
 
-    // command values (no lock)
-    uint32_t m_cmd0Value = 0;
-    uint32_t m_cmd1Value = 25;
-    uint32_t m_cmd3Value = 1;
-    uint32_t m_cmd4Value = 1;
+    // command values of DRAW_Ioctl
+    Relaxed<uint32_t> m_cmd0Value{0};
+    Relaxed<uint32_t> m_cmd1Value{25};
+    Relaxed<uint32_t> m_cmd3Value{1};
+    Relaxed<uint32_t> m_cmd4Value{1};
 
-    // window (written by the draw)
+    // ---- m_drawerLock and what it guards ----
+    AX_Mutex m_drawerLock;
+    // window size cached by the pass (the target every layer scales to)
     int32_t m_nWindowWidth = 0;
     int32_t m_nWindowHeight = 0;
     uint8_t m_bSizeChanged = 0;
-
-    // drawers and objects
+    // The drawer. Replaced only by the GDI switch, which also holds
+    // m_trackLock, so the track store may reach it under m_trackLock alone
+    // to make its own pens (it retires them, see retirePen).
     IDrawer *m_pDrawer = nullptr;
-    int32_t m_nDrawerType = 1;
     const char *m_pFontFilePath = nullptr; // the caller's pointer, kept as given
-
-    // display settings (no lock)
-    int32_t m_nShowType = 7;
-    int32_t m_nShowTrackType = 0;
-    int32_t m_ex2Config[4] = {0, 1, 0, 0};
-    int32_t m_nRuleNameSwitch = 1;
-
-    // regions (no lock)
+    // regions (setters, the pass and the mapping of every layer)
     uint8_t m_bEnlargeRegion = 0;
     uint8_t m_bUseDisplayRegion = 0;
-    uint8_t m_bRegionDrawEnable = 0;
     RECT m_rcQelRegion = {0, 0, 0, 0};
     RECT m_rcViewProportion = {0, 0, 0, 0};
     uint8_t m_bViewProportion = 0;
     int32_t m_nViewWidth = 0;
     int32_t m_nViewHeight = 0;
 
-    // host callbacks (no lock)
-    DrawOneTrackCBFunc drawOneTrackCBFunc = nullptr;
-    TranslateCBFunc translateCBFunc = nullptr;
-    DrawExtraCBFunc drawExtraCBFunc = nullptr;
-    void *drawOneTrackCBUser = nullptr;
-    void *translateCBUser = nullptr;
-    void *drawExtraCBUser = nullptr;
+    // 1 rendering library, 0 GDI; written once, by the switch
+    Relaxed<int32_t> m_nDrawerType{1};
+    Relaxed<uint8_t> m_bRegionDrawEnable{0};
 
-    // Ex2 play (no lock)
-    uint8_t m_bStopDraw = 0;
-    uint32_t m_lastHeldEx2Id = 0;
-    int32_t m_nFollowObjId = -1;
-    int32_t m_nVideoFrameRate = 25;
-    uint8_t m_bPause = 0;
+    // display settings
+    Relaxed<int32_t> m_nShowType{7};
+    Relaxed<int32_t> m_nShowTrackType{0};
+    Relaxed<int32_t> m_ex2Config[4] = {0, 1, 0, 0}; // four independent switches
+    Relaxed<int32_t> m_nRuleNameSwitch{1};
+
+    // Host callbacks. A function and its user pointer are one record,
+    // replaced whole by its DRAW_Set*Callback and copied whole before a
+    // call, so a call never pairs a new function with an old pointer.
+    template <typename F> struct HostCallback {
+        F func = nullptr;
+        void *user = nullptr;
+        explicit operator bool() const { return func != nullptr; }
+        // The host's arguments; the user pointer goes last.
+        template <typename... A> void operator()(A &&...args) const { func(std::forward<A>(args)..., user); }
+    };
+    Guarded<HostCallback<DrawOneTrackCBFunc>> drawOneTrackCB;
+    Guarded<HostCallback<TranslateCBFunc>> translateCB;
+    Guarded<HostCallback<DrawExtraCBFunc>> drawExtraCB;
+
+    // Ex2 play
+    Relaxed<uint8_t> m_bStopDraw{0};
+    Relaxed<uint32_t> m_lastHeldEx2Id{0};
+    Relaxed<int32_t> m_nFollowObjId{-1};
+    Relaxed<int32_t> m_nVideoFrameRate{25};
+    Relaxed<uint8_t> m_bPause{0};
 
     // ---- element slots, pens, rule colours (qelDataUnitSlots.cpp) ----
+    // Slot pens, the rule-colour table and its pens: m_drawerLock. Slot
+    // enable flags, life counts and colours, the pen width and the text
+    // colours are Relaxed: the parsers read them without that lock.
     static const int kRuleColorMax = 50;
-    ElementSlot m_elementSlots[kElementSlotCount] = {}; // no lock (pens: m_penLock)
-    int32_t m_nPenWidth = 3;
-    COLORREF m_idTextColour = 0;    // copy of slot 3's colour
-    COLORREF m_alarmTextColour = 0; // copy of slot 2's colour
+    ElementSlot m_elementSlots[kElementSlotCount] = {};
+    Relaxed<int32_t> m_nPenWidth{3};
+    Relaxed<COLORREF> m_idTextColour{0};    // copy of slot 3's colour
+    Relaxed<COLORREF> m_alarmTextColour{0}; // copy of slot 2's colour
     std::unique_ptr<RuleColor[]> m_pRuleColors; // kRuleColorMax entries once made
     void *m_ruleColorPens[kRuleColorMax] = {};
     int32_t m_nRuleColorNum = 0;
-    AX_Mutex m_penLock; // outermost: taken before any group lock
 
     // ---- display settings (qelDataUnitConfig.cpp; m_configLock) ----
     RuleDisplayConfig m_defaultRuleDisplay;
@@ -415,7 +502,7 @@ public:
     alignas(8) uint8_t m_eventInfo[kEventInfoSize] = {};
 
     // first init still to set slot defaults and default display settings
-    uint8_t m_bFirstInit = 1;
+    uint8_t m_bFirstInit = 1; // m_drawerLock once the port is open
 
     // ---- key/value store (qelDataUnitIoctl.cpp) ----
     // Any key, any bytes; entries are made once and kept until erased, so a
@@ -428,7 +515,7 @@ public:
 
     // ---- host extra elements (qelDataUnitExtra.cpp, ExtraDrawer.h) ----
     // Owned; made by init, re-made by the switch to GDI. Used only under
-    // m_penLock (extra calls, the draw pass and its switch).
+    // m_drawerLock (extra calls, the draw pass and its switch).
     CExtraDrawer *m_pExtraDrawer = nullptr;
 
     // ---- host texts (qelDataUnitScene.cpp) ----
@@ -662,9 +749,11 @@ public:
 
     // ---- traffic-flow statistics (qelDataUnitFlowStat.cpp) ----
     // The panel is made by init (with the unit's drawer at that time) and
-    // deleted by the destructor and by the switch to GDI, before init runs
-    // again. The handlers are JsonDataCB's for flags 0x8 and 0x10.
-    CFlowStatInfo *m_pFlowStatInfo = nullptr; // owned; its own lock
+    // dropped by the destructor and by the switch to GDI, before init runs
+    // again. The handlers are JsonDataCB's for flags 0x8 and 0x10. Every
+    // user copies the reference first: a panel the switch drops lives on
+    // until the last call that reached it ends (its lanes then go with it).
+    Guarded<std::shared_ptr<CFlowStatInfo>> m_pFlowStatInfo; // its own lock inside
     void initFlowStatInfo();   // when missing; logs "Out of memory!\n" on failure
     void deleteFlowStatInfo();
     void clearFlowStatLanes(); // the panel's 16 lanes zeroed, when it exists
@@ -886,8 +975,10 @@ public:
     AX_Mutex m_subTitleLock;
 
     // ---- video object store (VideoObject.h; its own lock) ----
-    // Owned; null when it could not be made. JsonDataCB's flag 0x4 handler
-    // queues object records into it for m_nFrameNum.
-    CVideoObject *m_pVideoObject = nullptr;
+    // Null when it could not be made. JsonDataCB's flag 0x4 handler queues
+    // object records into it for m_nFrameNum. Replaced by the GDI switch;
+    // every user copies the reference first, so a store the switch drops
+    // lives on until the last call that reached it ends.
+    Guarded<std::shared_ptr<CVideoObject>> m_pVideoObject;
     int inputObjectList(const void *block, uint32_t size);
 };

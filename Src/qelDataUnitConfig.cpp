@@ -4,7 +4,7 @@
 //
 // Every stored setting is guarded by m_configLock. Applying an entry drops
 // its cached pen, which a layer may be drawing with, so the walk and the
-// default resets also hold m_penLock (taken first, as the draw pass does).
+// default resets also hold m_drawerLock (taken first, as the draw pass does).
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
@@ -71,7 +71,7 @@ void CQELDataUnit::applyRuleDisplayCfg(const RuleDisplayCfgEntry &e, RuleDisplay
         m_pDrawer->deletePen(c.pen);
     c.pen = nullptr;
 
-    const DisplayTextConfig text = {e.textMask, e.textColour, e.fontSize, e.posMode, e.posX, e.posY};
+    const DisplayTextConfig text = {e.textMask, e.textColour, hostFontSize(e.fontSize), e.posMode, e.posX, e.posY};
     if (e.textSelector & 1u) {
         c.hideName = e.textHide;
         applyText(text, e.textMask, c.name);
@@ -105,7 +105,7 @@ void CQELDataUnit::applyObjectDisplayCfg(const ObjectDisplayCfgEntry &e, ObjectD
         m_pDrawer->deletePen(c.pen);
     c.pen = nullptr;
 
-    const DisplayTextConfig text = {e.textMask, e.textColour, e.fontSize, e.posMode, e.posX, e.posY};
+    const DisplayTextConfig text = {e.textMask, e.textColour, hostFontSize(e.fontSize), e.posMode, e.posX, e.posY};
     applyText(text, e.textMask, c.text);
     if (e.hasFlags) {
         c.flagWord = e.flagWord;
@@ -175,9 +175,9 @@ int CQELDataUnit::QELGeneralConfig(int type, const void *data, int size)
         return -1;
     }
     if (type == kIotBoxAssetsType || type == kIotBoxSwitchType) {
-        // One block, handed over once per count; the pen lock keeps the
+        // One block, handed over once per count; the drawer lock keeps the
         // drawer (whose images a release frees) from being swapped meanwhile.
-        AX_Guard pens(m_penLock);
+        AX_Guard pens(m_drawerLock);
         AX_Guard hold(m_configLock);
         for (int remaining = size; remaining >= 1; --remaining)
             setIotBoxConfig(type, data);
@@ -191,7 +191,7 @@ int CQELDataUnit::QELGeneralConfig(int type, const void *data, int size)
     default: LOG_DEBUG("QELGeneralConfig: unkown nQELType\n"); return -1;
     }
 
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     AX_Guard hold(m_configLock);
     const unsigned char *p = static_cast<const unsigned char *>(data);
     try {
@@ -269,7 +269,7 @@ void CQELDataUnit::handleObjectDisplayEntry(int type, const ObjectDisplayCfgEntr
 
 void CQELDataUnit::setDefaultGeneralConfig(int type)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     AX_Guard hold(m_configLock);
     if (type == kRuleDisplayType) {
         // The reset drops the default's pen; deleting it keeps it from leaking.

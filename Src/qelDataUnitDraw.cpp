@@ -1,6 +1,9 @@
 // The per-frame draw pass: the host's main loop calls it once per displayed
-// frame. It takes no lock of its own; every layer takes its group's lock for
-// the time it reads its state, so input may be stored between two layers.
+// frame. It holds the port's m_drawerLock from start to end (the drawers,
+// their pens and the regions stay as they are for the whole frame); every
+// layer takes its group's lock only for the time it reads its state, so
+// input may be stored between two layers. Passes of different ports share
+// no lock.
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
@@ -30,22 +33,28 @@ int extentOf(LONG from, LONG to)
 // rebuilds the pens from the slots, which keep the host's colours, enable
 // flags and life counts (and re-creates whatever else of the port's objects
 // it finds missing, so those must be gone before it runs).
+//
+// It holds m_drawerLock (the pass already does), so no other user of the
+// drawers, the pens or the regions runs meanwhile. The track store reaches
+// the drawer under m_trackLock alone, which is held here from the track
+// pens' release to the new drawer. The flow panel and the video object store are dropped, not
+// deleted: a call on another thread that copied its reference before keeps
+// its object alive until it returns.
 void CQELDataUnit::switchToGdiDrawer()
 {
+    AX_Guard drawing(m_drawerLock);
     releasePens();
     releaseWaterGaugePens();
-    // Track pens are made and deleted under the track lock through the
-    // drawer of the moment: they go with the old drawer.
     AX_Guard tracks(m_trackLock);
     releaseTrackPensOfDrawer();
     releaseObjectStylePensEx2();
+    deleteRetiredPens();
     delete m_pDrawer;
     m_pDrawer = nullptr;
     delete m_pExtraDrawer; // its element info and pens go with it
     m_pExtraDrawer = nullptr;
     deleteFlowStatInfo(); // holds the old drawer; init makes it anew
-    delete m_pVideoObject; // its objects are lost with the old drawer
-    m_pVideoObject = nullptr;
+    m_pVideoObject.store(nullptr); // its objects are lost with the old drawer
     init(0);
     m_nDrawerType = 0;
     LOG_TRACE("[CQELDataUnit::draw] switch drawer to GDI\n");
@@ -58,9 +67,9 @@ int CQELDataUnit::draw(void *device, HWND window, int frameSeq)
         return -1;
     }
     const uint32_t frame = static_cast<uint32_t>(frameSeq);
-    // The layers draw with slot, rule-colour and display pens that setter
-    // calls on other threads may replace: those wait for the pass to end.
-    AX_Guard pens(m_penLock);
+    // The layers draw with drawers, pens and regions that setter calls on
+    // other threads may replace: those wait for the pass to end.
+    AX_Guard drawing(m_drawerLock);
     try {
         if (window && m_nDrawerType != 0)
             switchToGdiDrawer();

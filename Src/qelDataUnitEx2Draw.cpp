@@ -169,9 +169,8 @@ int CQELDataUnit::drawTrackEx2(uint32_t frame)
             if (!(r.attrFlags & kEx2AttrAltBox))
                 return;
             convertRect(r.altBox, box);
-            if (drawOneTrackCBFunc)
-                drawOneTrackCBFunc(r.classId, r.objectId, r.operatorType, r.objType, r.altBox, 1,
-                                   drawOneTrackCBUser);
+            if (const auto cb = drawOneTrackCB.load())
+                cb(r.classId, r.objectId, r.operatorType, r.objType, r.altBox, 1);
         };
         auto person = m_personInfoCache.objects.find(key);
         if (person != m_personInfoCache.objects.end() && person->second.bCandidates) {
@@ -267,8 +266,8 @@ bool CQELDataUnit::drawTrackLineEx2(const QelTrackEx2Info &r, ObjectDisplayConfi
             current[i] = interpolate(current[i], s.previous.boxList[pn - 1][i], t);
     }
     scaleBoxEx2(current, box);
-    if (drawOneTrackCBFunc)
-        drawOneTrackCBFunc(r.classId, r.objectId, r.operatorType, r.objType, current, 1, drawOneTrackCBUser);
+    if (const auto cb = drawOneTrackCB.load())
+        cb(r.classId, r.objectId, r.operatorType, r.objType, current, 1);
     return true;
 }
 

@@ -106,13 +106,14 @@ void CQELDataUnit::notifyObjectPointEx2(const QelTrackEx2Info &r, const ObjectDi
     point.x = box[0];
     point.y = box[1];
     point.colour = m_elementSlots[TESSALINE_ELEMENT_ALARM].colour;
-    if (drawExtraCBFunc)
-        drawExtraCBFunc(DRAW_EXTRA_KIND_POINT, &point, static_cast<int32_t>(sizeof point), drawExtraCBUser);
+    if (const auto cb = drawExtraCB.load())
+        cb(DRAW_EXTRA_KIND_POINT, &point, static_cast<int32_t>(sizeof point));
 }
 
 void CQELDataUnit::notifyObjectInfoEx2(const QelTrackEx2Info &r, const ObjectDisplayConfig &c, uint32_t frame)
 {
-    if (!drawExtraCBFunc)
+    const auto cb = drawExtraCB.load();
+    if (!cb)
         return;
     static const int16_t kNoBox[4] = {0, 0, 0, 0};
     const int n = ex2BoxListCount(r);
@@ -138,7 +139,7 @@ void CQELDataUnit::notifyObjectInfoEx2(const QelTrackEx2Info &r, const ObjectDis
     std::memcpy(block.altBoxBytes, rec + 1356, sizeof block.altBoxBytes);
     std::memcpy(block.motionBytes, rec + 2460, sizeof block.motionBytes);
     std::memcpy(block.gpsBytes, rec + 2648, sizeof block.gpsBytes);
-    drawExtraCBFunc(DRAW_EXTRA_KIND_EX2_OBJECT, &block, static_cast<int32_t>(sizeof block), drawExtraCBUser);
+    cb(DRAW_EXTRA_KIND_EX2_OBJECT, &block, static_cast<int32_t>(sizeof block));
 }
 
 int CQELDataUnit::notifyExtraBlocksEx2(uint32_t frame)
@@ -158,11 +159,10 @@ int CQELDataUnit::notifyExtraBlocksEx2(uint32_t frame)
     };
     const TrackEx2AttrBlock *small = choose(m_ex2AttrBlocksSmall);
     const TrackEx2AttrBlock *large = choose(m_ex2AttrBlocksLarge);
-    if (drawExtraCBFunc && small && small->bytes.size() == QEL_EX2_ATTR_BLOCK_SMALL)
-        drawExtraCBFunc(DRAW_EXTRA_KIND_EX2_ATTR_SMALL, small->bytes.data(), QEL_EX2_ATTR_BLOCK_SMALL,
-                        drawExtraCBUser);
-    if (drawExtraCBFunc && large && large->bytes.size() == QEL_EX2_ATTR_BLOCK_LARGE)
-        drawExtraCBFunc(DRAW_EXTRA_KIND_EX2_ATTR_LARGE, large->bytes.data(), QEL_EX2_ATTR_BLOCK_LARGE,
-                        drawExtraCBUser);
+    const auto cb = drawExtraCB.load();
+    if (cb && small && small->bytes.size() == QEL_EX2_ATTR_BLOCK_SMALL)
+        cb(DRAW_EXTRA_KIND_EX2_ATTR_SMALL, small->bytes.data(), QEL_EX2_ATTR_BLOCK_SMALL);
+    if (cb && large && large->bytes.size() == QEL_EX2_ATTR_BLOCK_LARGE)
+        cb(DRAW_EXTRA_KIND_EX2_ATTR_LARGE, large->bytes.data(), QEL_EX2_ATTR_BLOCK_LARGE);
     return 1;
 }

@@ -93,9 +93,9 @@ int CQELDataUnit::selectTrackFrameEx2(uint32_t frame, const std::string &key, Tr
 
 void CQELDataUnit::expireTrackEx2(const std::string &key)
 {
-    if (drawOneTrackCBFunc) {
+    if (const auto cb = drawOneTrackCB.load()) {
         const int16_t zeroBox[4] = {0, 0, 0, 0};
-        drawOneTrackCBFunc(0, m_lastHeldEx2Id, 3, 0, zeroBox, 1, drawOneTrackCBUser);
+        cb(0, uint32_t(m_lastHeldEx2Id), 3, 0, zeroBox, 1);
     }
     removeObjectStyleEx2(key);
     m_trackEx2Map.erase(key);
@@ -126,9 +126,8 @@ void CQELDataUnit::frameBoxEx2(const TrackEx2Frame &s, uint32_t frame, int16_t b
         for (int i = 0; i < 4; ++i)
             box[i] = static_cast<int16_t>(static_cast<float>(box[i] - prev[i]) * t + static_cast<float>(prev[i]));
     }
-    if (drawOneTrackCBFunc)
-        drawOneTrackCBFunc(s.main.classId, s.main.objectId, s.main.operatorType, s.main.objType, s.main.box, 1,
-                           drawOneTrackCBUser);
+    if (const auto cb = drawOneTrackCB.load())
+        cb(s.main.classId, s.main.objectId, s.main.operatorType, s.main.objType, s.main.box, 1);
 }
 
 void CQELDataUnit::filterTrackLevelEx2()

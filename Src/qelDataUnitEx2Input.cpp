@@ -87,8 +87,8 @@ int CQELDataUnit::ParserTrackEx2(const uint8_t *data, int len, uint32_t frame)
             LOG_DEBUG("Remove obj, OperatorType:%d objID:%s FrameNum:%d\n", 3, key.c_str(), static_cast<int>(frame));
             removeObjectStyleEx2(key);
             m_trackEx2Map.erase(key);
-            if (drawOneTrackCBFunc)
-                drawOneTrackCBFunc(rec.classId, rec.objectId, 3, rec.objType, nullptr, 0, drawOneTrackCBUser);
+            if (const auto cb = drawOneTrackCB.load())
+                cb(rec.classId, rec.objectId, 3, rec.objType, nullptr, 0);
         } else {
             LOG_DEBUG("ignore obj, OperatorType:%d objID:%s FrameNum:%d\n", rec.operatorType, key.c_str(),
                       static_cast<int>(frame));
@@ -174,17 +174,13 @@ void CQELDataUnit::removeObjectStyleEx2(const std::string &key)
     auto it = m_objectStyleMap.find(key);
     if (it == m_objectStyleMap.end())
         return;
-    if (it->second.pen && m_pDrawer)
-        m_pDrawer->deletePen(it->second.pen);
+    retirePen(it->second.pen);
     m_objectStyleMap.erase(it);
 }
 
 void CQELDataUnit::releaseObjectStylePensEx2()
 {
     AX_Guard guard(m_trackLock);
-    for (auto &entry : m_objectStyleMap) {
-        if (entry.second.pen && m_pDrawer)
-            m_pDrawer->deletePen(entry.second.pen);
-        entry.second.pen = nullptr;
-    }
+    for (auto &entry : m_objectStyleMap)
+        retirePen(entry.second.pen);
 }

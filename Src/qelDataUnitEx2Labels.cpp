@@ -165,12 +165,12 @@ void attrLine(std::string &label, const char *titleKey, const std::string &value
 
 std::string CQELDataUnit::ex2CallbackText(const char *key)
 {
-    const TranslateCBFunc callback = translateCBFunc;
+    const auto callback = translateCB.load();
     if (!callback)
         return translate(key);
     char buffer[kTranslateBufferSize] = {};
     int32_t size = static_cast<int32_t>(kTranslateBufferSize);
-    callback(key, static_cast<int32_t>(std::strlen(key)), buffer, &size, translateCBUser);
+    callback(key, static_cast<int32_t>(std::strlen(key)), buffer, &size);
     // The host may fill all 128 bytes: the text ends there at the latest.
     return ansiToUtf8(std::string(buffer, strnlen(buffer, sizeof buffer)).c_str());
 }

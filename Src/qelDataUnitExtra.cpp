@@ -3,7 +3,7 @@
 // through the extra drawer; bitmaps and text measuring through the port's
 // own drawer.
 //
-// Each call holds m_penLock: the draw pass holds it too, so an element waits
+// Each call holds m_drawerLock: the draw pass holds it too, so an element waits
 // for a running pass instead of drawing into it, and the switch to GDI
 // cannot delete a drawer while an element uses it. With a view proportion
 // set, points are mapped into the view region with the cached window size;
@@ -25,12 +25,29 @@ void initElement(ExtraElement &e, uint32_t kind, COLORREF colour)
     e.colour = colour;
 }
 
+// Host coordinates far beyond any surface are held at +-kMaxCoordinate: the
+// drawers take differences and add offsets of them in 32-bit integers.
+const LONG kMaxCoordinate = 1 << 24;
+
+LONG held(LONG v) { return v > kMaxCoordinate ? kMaxCoordinate : v < -kMaxCoordinate ? -kMaxCoordinate : v; }
+
+void holdPoints(POINT *pts, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        pts[i] = {held(pts[i].x), held(pts[i].y)};
+}
+
 } // namespace
+
+int CQELDataUnit::hostFontSize(int fontSize)
+{
+    return fontSize > kMaxHostFontSize ? kMaxHostFontSize : fontSize < -kMaxHostFontSize ? -kMaxHostFontSize : fontSize;
+}
 
 void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, int fontSize, int alignMode,
                              int lineFeedLen, bool drawRect)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !text || !points)
         return;
     IDrawer *drawer = m_pExtraDrawer->m_ExDrawer;
@@ -40,7 +57,7 @@ void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, i
     initElement(e, 0, colour);
     const size_t len = strnlen(text, ExtraElement::kMaxText - 1);
     std::memcpy(e.text, text, len);
-    e.fontSize = fontSize;
+    e.fontSize = hostFontSize(fontSize);
     e.alignMode = alignMode;
     e.lineFeedLen = lineFeedLen;
     const int count = drawRect ? 4 : 2;
@@ -48,6 +65,7 @@ void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, i
         convertRegionPoints(points, count, m_nWindowWidth, m_nWindowHeight);
     std::memcpy(e.points, points, sizeof(POINT) * count);
     e.pointCount = static_cast<uint32_t>(count);
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawText(e, drawRect);
     if (drawer)
         drawer->restoreDrawer();
@@ -55,14 +73,14 @@ void CQELDataUnit::ExtraText(const char *text, POINT *points, COLORREF colour, i
 
 void CQELDataUnit::setExtraElementInfo(const ExtraElementInfo *info)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (m_pExtraDrawer && info)
         m_pExtraDrawer->setElementInfo(*info);
 }
 
 void CQELDataUnit::ExtraEllipse(RECT *rc, COLORREF colour)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !rc)
         return;
     POINT corners[2] = {{rc->left, rc->top}, {rc->right, rc->bottom}};
@@ -75,12 +93,13 @@ void CQELDataUnit::ExtraEllipse(RECT *rc, COLORREF colour)
     e.points[0] = corners[0];
     e.points[1] = corners[1];
     e.pointCount = 2;
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawEllipse(e);
 }
 
 void CQELDataUnit::ExtraPolyLine(POINT *points, int count, COLORREF colour, int width)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !points || count < 1 || count > ExtraElement::kMaxPoints)
         return;
     if (m_bViewProportion)
@@ -90,12 +109,13 @@ void CQELDataUnit::ExtraPolyLine(POINT *points, int count, COLORREF colour, int 
     e.penWidth = static_cast<uint32_t>(width);
     e.pointCount = static_cast<uint32_t>(count);
     std::memcpy(e.points, points, sizeof(POINT) * count);
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawPolyline(e);
 }
 
 void CQELDataUnit::ExtraRectangle(const RECT *rc, COLORREF colour, int width)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pExtraDrawer || !rc)
         return;
     POINT corners[2] = {{rc->left, rc->top}, {rc->right, rc->bottom}};
@@ -107,6 +127,7 @@ void CQELDataUnit::ExtraRectangle(const RECT *rc, COLORREF colour, int width)
     e.points[0] = corners[0];
     e.points[1] = corners[1];
     e.pointCount = 2;
+    holdPoints(e.points, e.pointCount);
     m_pExtraDrawer->drawRectangle(e);
 }
 
@@ -114,12 +135,13 @@ void CQELDataUnit::ExtraRectangle(const RECT *rc, COLORREF colour, int width)
 // the drawers check its headers against the size before they read pixels.
 void CQELDataUnit::ExtraBitmap(const void *bits, int width, int height, const RECT *target, bool transparent)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pDrawer || !bits || !target)
         return;
     RECT copy = *target;
     if (m_bViewProportion)
         convertRegionRect(&copy, m_nWindowWidth, m_nWindowHeight);
+    copy = {held(copy.left), held(copy.top), held(copy.right), held(copy.bottom)};
     if (m_nDrawerType == 0)
         m_pDrawer->drawBitmap(bits, width, height, &copy, true, transparent);
     else
@@ -130,7 +152,7 @@ void CQELDataUnit::ExtraBitmap(const void *bits, int width, int height, const RE
 // (a null path clears it).
 void CQELDataUnit::ExtraSetFontFilePath(const char *path)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pDrawer)
         return;
     m_pFontFilePath = path;
@@ -142,7 +164,7 @@ void CQELDataUnit::ExtraSetFontFilePath(const char *path)
 // view, so the host can place the text as if the video filled the window.
 void CQELDataUnit::ExtraGetTextWidthHeight(const char *text, int fontSize, float *width, float *height)
 {
-    AX_Guard pens(m_penLock);
+    AX_Guard pens(m_drawerLock);
     if (!m_pDrawer || !text)
         return;
     const int kMaxBytes = 1024;
@@ -151,7 +173,7 @@ void CQELDataUnit::ExtraGetTextWidthHeight(const char *text, int fontSize, float
     WCHAR wide[kMaxBytes];
     for (int32_t i = 0; i < n; ++i)
         wide[i] = static_cast<WCHAR>(units[i]);
-    m_pDrawer->getTextWidthHeightW(wide, fontSize, width, height, 0);
+    m_pDrawer->getTextWidthHeightW(wide, hostFontSize(fontSize), width, height, 0);
     // A view without width or height has no units to convert into.
     if (!m_bViewProportion || m_nViewWidth < 1 || m_nViewHeight < 1)
         return;

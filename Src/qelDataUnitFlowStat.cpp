@@ -18,25 +18,24 @@ const uint32_t kTypeTrafficFlowStat = TESSALINE_EVENT_TRAFFIC_FLOW_STAT;
 
 } // namespace
 
+// init's step: the caller holds m_drawerLock, which init and the switch
+// hold while they replace the panel.
 void CQELDataUnit::initFlowStatInfo()
 {
-    if (m_pFlowStatInfo)
+    if (m_pFlowStatInfo.load())
         return;
-    m_pFlowStatInfo = new (std::nothrow) CFlowStatInfo(m_pDrawer);
-    if (!m_pFlowStatInfo)
+    std::shared_ptr<CFlowStatInfo> panel(new (std::nothrow) CFlowStatInfo(m_pDrawer));
+    if (!panel)
         LOG_ERROR("Out of memory!\n");
+    m_pFlowStatInfo.store(std::move(panel));
 }
 
-void CQELDataUnit::deleteFlowStatInfo()
-{
-    delete m_pFlowStatInfo;
-    m_pFlowStatInfo = nullptr;
-}
+void CQELDataUnit::deleteFlowStatInfo() { m_pFlowStatInfo.store(nullptr); }
 
 void CQELDataUnit::clearFlowStatLanes()
 {
-    if (m_pFlowStatInfo)
-        m_pFlowStatInfo->clearLanes();
+    if (std::shared_ptr<CFlowStatInfo> panel = m_pFlowStatInfo.load())
+        panel->clearLanes();
 }
 
 int CQELDataUnit::inputTrafficFlowStat(const void *block, uint32_t size)
@@ -67,15 +66,16 @@ int CQELDataUnit::inputTrafficFlowStat(const void *block, uint32_t size)
 
 int CQELDataUnit::inputTrafficFlowStatInfo(const void *block, uint32_t size)
 {
-    if (size % sizeof(LaneFlowInfo) != 0 || !m_pFlowStatInfo)
+    std::shared_ptr<CFlowStatInfo> panel = m_pFlowStatInfo.load();
+    if (size % sizeof(LaneFlowInfo) != 0 || !panel)
         return 0;
-    m_pFlowStatInfo->storeLanes(static_cast<const LaneFlowInfo *>(block), size / sizeof(LaneFlowInfo));
+    panel->storeLanes(static_cast<const LaneFlowInfo *>(block), size / sizeof(LaneFlowInfo));
     return 0;
 }
 
 int CQELDataUnit::drawFlowStat(uint32_t frame)
 {
-    if (m_pFlowStatInfo)
-        m_pFlowStatInfo->draw(frame);
+    if (std::shared_ptr<CFlowStatInfo> panel = m_pFlowStatInfo.load())
+        panel->draw(frame);
     return 0;
 }

@@ -162,10 +162,10 @@ int CQELDataUnit::drawSmartMotion(uint32_t frame)
         const SmartMotionEntry e = entries.front();
 
         if (frame > e.frame + kSmartMotionHoldFrames) {
-            if (drawOneTrackCBFunc) {
+            if (const auto cb = drawOneTrackCB.load()) {
                 static const uint8_t kNoBox[8] = {};
                 m_lastHeldEx2Id = id;
-                drawOneTrackCBFunc(0, id, 3, e.type, kNoBox, 1, drawOneTrackCBUser);
+                cb(0, id, 3, e.type, kNoBox, 1);
             }
             it = m_smartMotionMap.erase(it);
             continue;
@@ -219,8 +219,8 @@ int CQELDataUnit::drawSmartMotion(uint32_t frame)
         const int32_t r = static_cast<int32_t>(e.right), b = static_cast<int32_t>(e.bottom);
         const int16_t brief[4] = {static_cast<int16_t>(l + (r - l) / 2), static_cast<int16_t>(t + (b - t) / 2),
                                   static_cast<int16_t>((r - l) / 2), static_cast<int16_t>((b - t) / 2)};
-        if (drawOneTrackCBFunc)
-            drawOneTrackCBFunc(0, id, 0, e.type, brief, 1, drawOneTrackCBUser);
+        if (const auto cb = drawOneTrackCB.load())
+            cb(0, id, 0, e.type, brief, 1);
 
         // The label of an Ex2 object of this type, at the brief in pixels.
         if (!m_bStopDraw) {

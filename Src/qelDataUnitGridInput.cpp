@@ -147,7 +147,7 @@ int CQELDataUnit::parserSmartMotion(const void *data, int len)
         e.bottom = obj.box[3];
         e.type = static_cast<int8_t>(obj.nObjectType);
         m_smartMotionMap[obj.nObjectID].push_back(e);
-        LOG_DEBUG("parserSmartMotion objID:%u, decFrameID:%d\n", obj.nObjectID, m_nFrameSeq);
+        LOG_DEBUG("parserSmartMotion objID:%u, decFrameID:%d\n", obj.nObjectID, m_nFrameSeq.load());
     }
     return 0;
 }

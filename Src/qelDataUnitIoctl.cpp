@@ -36,7 +36,8 @@ std::pair<bool, int32_t> CQELDataUnit::getKeyValue(int32_t key)
 // A port without its store has no object to time: -3.
 int CQELDataUnit::setTime(int time, int objectId)
 {
-    if (!m_pVideoObject)
+    std::shared_ptr<CVideoObject> store = m_pVideoObject.load();
+    if (!store)
         return -3;
-    return m_pVideoObject->setTime(time, objectId);
+    return store->setTime(time, objectId);
 }

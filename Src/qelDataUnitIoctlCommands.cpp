@@ -156,13 +156,20 @@ int CQELDataUnit::ioctl(int command, void *context, int size)
     return -1;
 }
 
+// The window and view are read under m_drawerLock (the drawer may be
+// switched and the view set on other threads), the stores under m_trackLock;
+// the two are not nested.
 int CQELDataUnit::hitTest(int command, void *context)
 {
-    if (!m_pDrawer)
-        return 0;
     RECT window = {0, 0, 0, 0};
-    m_pDrawer->getWindowRect(&window);
-    const RECT view = m_bViewProportion ? m_rcViewProportion : window;
+    RECT view;
+    {
+        AX_Guard drawing(m_drawerLock);
+        if (!m_pDrawer)
+            return 0;
+        m_pDrawer->getWindowRect(&window);
+        view = m_bViewProportion ? m_rcViewProportion : window;
+    }
     const int64_t ww = static_cast<int64_t>(window.right) - window.left;
     const int64_t wh = static_cast<int64_t>(window.bottom) - window.top;
     const int64_t vw = static_cast<int64_t>(view.right) - view.left;
@@ -205,19 +212,20 @@ int CQELDataUnit::hitTest(int command, void *context)
 // a video object store keeps nothing.
 int CQELDataUnit::videoObjectCommand(int command, uint32_t value)
 {
-    if (!m_pVideoObject)
+    std::shared_ptr<CVideoObject> store = m_pVideoObject.load();
+    if (!store)
         return 0;
     switch (command) {
     case TESSALINE_IOCTL_VIDEO_OBJECT_3:
         m_cmd3Value = value;
-        m_pVideoObject->setCommand3Flag(value != 0 ? 1 : 0);
+        store->setCommand3Flag(value != 0 ? 1 : 0);
         break;
     case TESSALINE_IOCTL_VIDEO_OBJECT_4:
         m_cmd4Value = value;
-        m_pVideoObject->setCommand4Flag(value != 0 ? 1 : 0);
+        store->setCommand4Flag(value != 0 ? 1 : 0);
         break;
     case TESSALINE_IOCTL_VIDEO_OBJECT_INTERVAL:
-        m_pVideoObject->setInterval(value == 0 ? 30 : value);
+        store->setInterval(value == 0 ? 30 : value);
         break;
     }
     return 0;

@@ -51,8 +51,12 @@ LONG stretch(LONG v, LONG origin, float factor)
 
 } // namespace
 
+// The setters hold m_drawerLock: the pass maps every layer through the
+// region and the drawer keeps a copy of the display region, so a frame sees
+// the region either before or after a change, never half of one.
 void CQELDataUnit::SetQELEnlargeRegion(const RECT *rc, bool enable)
 {
+    AX_Guard drawing(m_drawerLock);
     m_bEnlargeRegion = enable;
     if (enable && rc) {
         m_rcQelRegion = *rc;
@@ -63,6 +67,7 @@ void CQELDataUnit::SetQELEnlargeRegion(const RECT *rc, bool enable)
 
 void CQELDataUnit::SetQELDisplayRegion(const RECT *rc, bool enable)
 {
+    AX_Guard drawing(m_drawerLock);
     m_bUseDisplayRegion = enable;
     if (enable && rc) {
         m_rcQelRegion = *rc;
@@ -119,6 +124,7 @@ void CQELDataUnit::convertRegionRect(RECT *rc, int width, int height) const
 
 void CQELDataUnit::SetViewProportion(int widthProportion, int heightProportion)
 {
+    AX_Guard drawing(m_drawerLock);
     if (!m_pDrawer)
         return;
     RECT window = {0, 0, 0, 0};

@@ -1,7 +1,7 @@
 // Four late layers that draw blocks stored whole by the input side, on every
 // frame until the input replaces them: the named floor regions, the image
 // summary's coloured polygons, the event-info shapes and the subtitle lines.
-// Each holds its block's lock while it draws; the pass holds m_penLock.
+// Each holds its block's lock while it draws; the pass holds m_drawerLock.
 #include "qelDataUnit.h"
 
 #include "Common/Encoding.h"

@@ -1,7 +1,7 @@
 // The rule layer: every stored analytics rule with its detect line, regions,
 // direction marks, names and statistics texts, in its normal look or, while
 // its alarm counter lasts, blinking in the alarm look (two drawings on, one
-// off). Runs under the rule lock; the draw pass holds the pen lock around it,
+// off). Runs under the rule lock; the draw pass holds the drawer lock around it,
 // so the slot, rule-colour and display pens stay valid while drawn with.
 #include "qelDataUnit.h"
 
@@ -263,8 +263,8 @@ void CQELDataUnit::notifyRuleNamePoint(const std::string &name)
     DrawExtraPointRecord copy = it->second;
     copy.x = scaleRule(copy.x, m_nWindowWidth);
     copy.y = scaleRule(copy.y, m_nWindowHeight);
-    if (drawExtraCBFunc)
-        drawExtraCBFunc(0, &copy, static_cast<int32_t>(sizeof copy), drawExtraCBUser);
+    if (const auto cb = drawExtraCB.load())
+        cb(0, &copy, static_cast<int32_t>(sizeof copy));
 }
 
 void CQELDataUnit::drawClosed(RulePoints &list)
@@ -318,7 +318,7 @@ int CQELDataUnit::drawruleunit(QelRuleInfo *rule, uint32_t frame)
     getRuleNameConfig(rule->sRuleName[0], type, cfg);
     const ElementSlot &alarmSlot = m_elementSlots[kSlotAlarm];
     const int32_t alarmAtStart = rule->nAlarmCount;
-    LOG_DEBUG("drawruleunit %d %d\n", alarmAtStart, alarmSlot.enable);
+    LOG_DEBUG("drawruleunit %d %d\n", alarmAtStart, alarmSlot.enable.load());
 
     // Look: the alarm look while the counter is not a multiple of 3, so the
     // alarm colour shows two drawings on and one off; each new frame (every

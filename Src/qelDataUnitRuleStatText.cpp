@@ -67,12 +67,12 @@ bool hasStatBlock(const QelRuleInfo &rule)
 
 std::string CQELDataUnit::ruleStatLabel(const char *key)
 {
-    const TranslateCBFunc callback = translateCBFunc;
+    const auto callback = translateCB.load();
     if (!callback)
         return translate(key);
     char buffer[kTranslateBufferSize] = {};
     int32_t size = kTranslateBufferSize;
-    callback(key, 32, buffer, &size, translateCBUser);
+    callback(key, 32, buffer, &size);
     // The host may fill all 128 bytes: the label ends there at the latest.
     const std::string label(buffer, strnlen(buffer, sizeof buffer));
     return s_stringEncodeType == 0 ? ansiToUtf8(label.c_str()) : label;
@@ -183,7 +183,7 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
     for (int i = 0; i < 8; ++i) {
         if (values[i] < 0)
             continue;
-        LOG_DEBUG("translateCBFunc:%p\n", reinterpret_cast<void *>(translateCBFunc));
+        LOG_DEBUG("translateCBFunc:%p\n", reinterpret_cast<void *>(translateCB.load().func));
         text += ruleStatLabel(kNumberStatKeys[i]) + ":" + std::to_string(values[i]) + "  ";
     }
     return true;

@@ -9,13 +9,22 @@
 #include <new>
 #include <string>
 
+// The host's clears delete the tracks' pens at once; they wait for a running
+// pass of the port, which may have one selected.
+void CQELDataUnit::clearTracksAndPens()
+{
+    AX_Guard drawing(m_drawerLock);
+    cleartrack();
+    deleteRetiredPens();
+}
+
 // Clears one part of the scene by type; other types change nothing (the
 // export gives the call's result by the type alone).
 void CQELDataUnit::Reset(int type)
 {
     switch (type) {
     case TESSALINE_RESET_TRACKS:
-        cleartrack();
+        clearTracksAndPens();
         break;
     case TESSALINE_RESET_ALARM_FLAGS:
         resetRuleTrackFlags();
@@ -23,8 +32,8 @@ void CQELDataUnit::Reset(int type)
     case TESSALINE_RESET_RULES:
         clearRule(true);
         clearExtRule();
-        if (m_pVideoObject)
-            m_pVideoObject->clear();
+        if (std::shared_ptr<CVideoObject> store = m_pVideoObject.load())
+            store->clear();
         break;
     default:
         break;
@@ -38,10 +47,10 @@ void CQELDataUnit::Clean()
 {
     clearRule(true);
     clearExtRule();
-    if (m_pVideoObject)
-        m_pVideoObject->clear();
+    if (std::shared_ptr<CVideoObject> store = m_pVideoObject.load())
+        store->clear();
 
-    cleartrack();
+    clearTracksAndPens();
     resetRuleTrackFlags();
 
     clearAlarmMap();
@@ -150,6 +159,7 @@ int CQELDataUnit::inputUTF8TextData(int index, int count, const TextDataItem &it
     HostTextSlot &slot = m_textItems[index];
     slot.item = item;
     slot.item.text = slot.text.get();
+    slot.item.fontSize = hostFontSize(item.fontSize);
     if (!item.text)
         return 0;
     const size_t need = std::strlen(item.text) + 1;
@@ -172,6 +182,7 @@ void CQELDataUnit::clearQelConfigData(int clearType)
 {
     if (clearType != TESSALINE_CLEAR_TRACK_STYLES && clearType != TESSALINE_CLEAR_TRACK_STYLES_8)
         return;
+    AX_Guard drawing(m_drawerLock);
     AX_Guard hold(m_trackLock);
     for (auto &entry : m_trackMap) {
         deleteTrackPen(*entry.second);
@@ -180,4 +191,5 @@ void CQELDataUnit::clearQelConfigData(int clearType)
     m_trackMap.clear();
     releaseObjectStylePensEx2();
     m_objectStyleMap.clear();
+    deleteRetiredPens();
 }

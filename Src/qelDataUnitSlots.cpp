@@ -2,9 +2,9 @@
 //
 // The draw pass reads the slot pens, the rule-colour pens and the cached
 // display pens while the host's setter calls may replace them from another
-// thread. A pen is therefore replaced or deleted only under m_penLock, which
+// thread. A pen is therefore replaced or deleted only under m_drawerLock, which
 // the draw pass holds around its layers; slot colours, life counts and
-// enable flags stay plain values.
+// enable flags are relaxed values that the parsers read without that lock.
 #include "qelDataUnit.h"
 
 #include "Common/Log.h"
@@ -41,7 +41,7 @@ bool validSlot(int type) { return type >= 0 && type < kElementSlotCount; }
 
 int CQELDataUnit::initPens(int width)
 {
-    AX_Guard hold(m_penLock);
+    AX_Guard hold(m_drawerLock);
     if (m_bFirstInit) {
         for (ElementSlot &slot : m_elementSlots)
             slot = ElementSlot{};
@@ -78,7 +78,7 @@ int CQELDataUnit::initPens(int width)
 
 void CQELDataUnit::releasePens()
 {
-    AX_Guard hold(m_penLock);
+    AX_Guard hold(m_drawerLock);
     if (m_pDrawer) {
         for (ElementSlot &slot : m_elementSlots) {
             if (slot.pen)
@@ -117,13 +117,13 @@ int CQELDataUnit::setPen(int type, int style, int width, COLORREF colour)
 {
     if (!validSlot(type))
         return 1;
+    AX_Guard hold(m_drawerLock);
     if (!m_pDrawer)
         return -1;
-    AX_Guard hold(m_penLock);
     ElementSlot &slot = m_elementSlots[type];
     // Style -1 remakes the pen in the slot's colour at width 3.
     const bool restyle = style != -1;
-    const COLORREF penColour = restyle ? colour : slot.colour;
+    const COLORREF penColour = restyle ? colour : slot.colour.load();
     const int penWidth = restyle ? width : 3;
     // The new pen is made before the old one goes: a pen the drawer cannot
     // make leaves the slot as it was.
@@ -171,7 +171,7 @@ int CQELDataUnit::setRuleColor(const RuleColor *colours, int count)
 {
     if (!colours || count < 1)
         return -1;
-    AX_Guard hold(m_penLock);
+    AX_Guard hold(m_drawerLock);
     // The table holds kRuleColorMax entries, one per pen; more are cut.
     if (count > kRuleColorMax)
         count = kRuleColorMax;
@@ -212,15 +212,16 @@ int CQELDataUnit::setLifeCount(int type, int lifeCount)
 // object; until then slot 13 takes the flag, as for a port without it.
 int CQELDataUnit::setEnable(int type, int enable)
 {
+    const std::shared_ptr<CFlowStatInfo> panel = m_pFlowStatInfo.load();
     if (type == -1) {
         for (ElementSlot &slot : m_elementSlots)
             slot.enable = enable;
-        if (m_pFlowStatInfo)
-            m_pFlowStatInfo->m_bEnable = enable;
+        if (panel)
+            panel->m_bEnable = enable;
         return 0;
     }
-    if (type == 13 && m_pFlowStatInfo) {
-        m_pFlowStatInfo->m_bEnable = enable;
+    if (type == 13 && panel) {
+        panel->m_bEnable = enable;
         return 0;
     }
     if (!validSlot(type))

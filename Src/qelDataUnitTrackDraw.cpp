@@ -2,7 +2,7 @@
 // the track's colour or, while its alarm counter lasts, blinking in the alarm
 // look; one follow-mode track drawn with corner brackets instead; removal of
 // stale tracks; and the draw-one-track callback with the points drawn. The
-// whole layer runs under the track lock (the draw pass holds the pen lock
+// whole layer runs under the track lock (the draw pass holds the drawer lock
 // around it), so the callback runs with the track lock held on this thread.
 #include "qelDataUnit.h"
 
@@ -105,6 +105,7 @@ int CQELDataUnit::drawTrack(uint32_t frame)
     if (!m_pDrawer)
         return 0;
     AX_Guard hold(m_trackLock);
+    deleteRetiredPens(); // the pass holds m_drawerLock: no layer has one selected now
     std::string followKey = selectFollowTrackKey(frame);
     for (auto it = m_followTrackMap.begin(); it != m_followTrackMap.end();) {
         if (drawFollowTrack(*it->second, frame) == -2) {
@@ -115,7 +116,7 @@ int CQELDataUnit::drawTrack(uint32_t frame)
         }
     }
     LOG_DEBUG("drawTrackUnit 2 %d %d\n", static_cast<int>(m_followTrackMap.size()),
-              m_elementSlots[kSlotTrack].enable);
+              m_elementSlots[kSlotTrack].enable.load());
     for (auto it = m_trackMap.begin(); it != m_trackMap.end();) {
         if (!m_elementSlots[kSlotTrack].enable)
             break;
@@ -138,7 +139,8 @@ int CQELDataUnit::drawTrack(uint32_t frame)
 
 std::string CQELDataUnit::selectFollowTrackKey(uint32_t frame)
 {
-    const uint32_t hold = m_cmd0Value != 0 ? m_cmd0Value : kDefaultFollowHold;
+    const uint32_t cmd0 = m_cmd0Value;
+    const uint32_t hold = cmd0 != 0 ? cmd0 : kDefaultFollowHold;
     std::string chosen;
     const CTrackList *best = nullptr;
     for (auto it = m_followTrackMap.begin(); it != m_followTrackMap.end();) {
@@ -164,7 +166,7 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
     if (track.m_nAlarmCount != 0)
         --track.m_nAlarmCount;
     const uint32_t alarm = track.m_nAlarmCount;
-    LOG_DEBUG("drawTrackUnit %d %d %p %d %d\n", m_nShowTrackType, static_cast<int>(alarm), static_cast<void *>(this),
+    LOG_DEBUG("drawTrackUnit %d %d %p %d %d\n", m_nShowTrackType.load(), static_cast<int>(alarm), static_cast<void *>(this),
               static_cast<int>(frame), track.m_bSpecialShape);
     if (m_nShowTrackType == TESSALINE_SHOW_TRACKS_IN_ALARM && alarm == 0) {
         LOG_DEBUG("the track is shiped\n");
@@ -221,7 +223,7 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
     if (!taken.any || newest.bBox == 0)
         return -1;
 
-    LOG_DEBUG("alarm1 track %d %d\n", static_cast<int>(alarm), m_elementSlots[kSlotAlarm].enable);
+    LOG_DEBUG("alarm1 track %d %d\n", static_cast<int>(alarm), m_elementSlots[kSlotAlarm].enable.load());
     if (alarm % 3 != 0 && m_elementSlots[kSlotAlarm].enable) {
         LOG_DEBUG("alarm1 track:\n");
         pen = m_elementSlots[kSlotAlarm].pen;
@@ -236,10 +238,10 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
         return 0;
     }
     track.m_lastBox = boxInUnits(b, w, h, scale);
-    if (drawOneTrackCBFunc)
-        drawOneTrackCBFunc(static_cast<uint32_t>(newest.nObjectKind), static_cast<uint32_t>(newest.nObjectID),
-                           newest.nOperator, static_cast<int8_t>(newest.nKind), newest.points,
-                           CTrackList::pointCount(newest), drawOneTrackCBUser);
+    if (const auto cb = drawOneTrackCB.load())
+        cb(static_cast<uint32_t>(newest.nObjectKind), static_cast<uint32_t>(newest.nObjectID),
+           newest.nOperator, static_cast<int8_t>(newest.nKind), newest.points,
+           CTrackList::pointCount(newest));
 
     POINT box[5] = {{b.x - b.hw, b.y - b.hh}, {b.x + b.hw, b.y - b.hh}, {b.x + b.hw, b.y + b.hh},
                     {b.x - b.hw, b.y + b.hh}, {b.x - b.hw, b.y - b.hh}};

@@ -24,7 +24,7 @@ int CQELDataUnit::parserTrackEx(const void *data, uint32_t len, bool forced)
     if (!m_elementSlots[kSlotTrack].enable)
         return -1;
     const uint32_t count = len / sizeof(QelTrackInfo);
-    LOG_DEBUG("CQELDataUnit::parserTrackEx:%d,nframenum:%d\n\n", static_cast<int>(count), m_nFrameSeq);
+    LOG_DEBUG("CQELDataUnit::parserTrackEx:%d,nframenum:%d\n\n", static_cast<int>(count), m_nFrameSeq.load());
 
     // One batch under one hold: the track layer sees none or all of it.
     AX_Guard hold(m_trackLock);

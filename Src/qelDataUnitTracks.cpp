@@ -51,11 +51,27 @@ int CQELDataUnit::getTrackKeyType(std::string key)
     return leadingInt(key.c_str());
 }
 
-void CQELDataUnit::deleteTrackPen(CTrackList &track)
+void CQELDataUnit::deleteTrackPen(CTrackList &track) { retirePen(track.m_pCustomPen); }
+
+void CQELDataUnit::retirePen(void *&pen)
 {
-    if (track.m_pCustomPen && m_pDrawer)
-        m_pDrawer->deletePen(track.m_pCustomPen);
-    track.m_pCustomPen = nullptr;
+    if (!pen)
+        return;
+    try {
+        m_retiredPens.push_back(pen);
+    } catch (const std::bad_alloc &) {
+        LOG_ERROR("Out of memory!\n"); // the pen is lost rather than pulled from under the pass
+    }
+    pen = nullptr;
+}
+
+void CQELDataUnit::deleteRetiredPens()
+{
+    AX_Guard hold(m_trackLock);
+    if (m_pDrawer)
+        for (void *pen : m_retiredPens)
+            m_pDrawer->deletePen(pen);
+    m_retiredPens.clear();
 }
 
 int CQELDataUnit::putTrackIntoMap(TrackMap &map, const QelTrackInfo &record)
@@ -72,10 +88,10 @@ int CQELDataUnit::putTrackIntoMap(TrackMap &map, const QelTrackInfo &record)
                 m_trackAlarmMap.erase(key);
                 map.erase(found);
                 LOG_DEBUG("trackerase 1 %s\n", key.c_str());
-                if (drawOneTrackCBFunc)
-                    drawOneTrackCBFunc(static_cast<uint32_t>(record.nObjectKind),
-                                       static_cast<uint32_t>(record.nObjectID), kOperatorErase,
-                                       static_cast<int8_t>(record.nKind), nullptr, 0, drawOneTrackCBUser);
+                if (const auto cb = drawOneTrackCB.load())
+                    cb(static_cast<uint32_t>(record.nObjectKind),
+                       static_cast<uint32_t>(record.nObjectID), kOperatorErase,
+                       static_cast<int8_t>(record.nKind), nullptr, 0);
                 return 0;
             }
             if (record.nPointNum != 0) {
@@ -204,19 +220,27 @@ int CQELDataUnit::setTrackObjectColor(int classId, int objectId, COLORREF colour
     }
     if (specialSingle) {
         for (auto &entry : m_objectStyleMap)
-            if (entry.second.pen && m_pDrawer)
-                m_pDrawer->deletePen(entry.second.pen);
+            retirePen(entry.second.pen);
         m_objectStyleMap.clear();
     }
     if (m_trackEx2Map.count(key) != 0) {
         Ex2ObjectStyle &style = m_objectStyleMap[key];
-        if (style.pen && m_pDrawer)
-            m_pDrawer->deletePen(style.pen);
-        style.pen = nullptr;
+        retirePen(style.pen);
         style.colour = colour;
         if (m_pDrawer)
             style.pen = m_pDrawer->createPen(0, m_nPenWidth, colour);
         style.specialShape = specialShape ? 1 : 0;
     }
     return 0;
+}
+
+// The event handling calls setTrackObjectColor under the track lock; the
+// host's call takes the drawer lock first, so the pens it replaces go at once.
+int CQELDataUnit::hostSetTrackObjectColor(int classId, int objectId, COLORREF colour, bool specialShape,
+                                          bool specialSingle)
+{
+    AX_Guard drawing(m_drawerLock);
+    const int result = setTrackObjectColor(classId, objectId, colour, specialShape, specialSingle);
+    deleteRetiredPens();
+    return result;
 }

@@ -52,7 +52,7 @@ private:
     bool enabled(int slot) const { return m_unit.m_elementSlots[slot].enable != 0; }
     COLORREF colour(const uint8_t rgb[3]) const
     {
-        return m_alarm ? m_unit.m_elementSlots[kSlotAlarm].colour : RGB(rgb[0], rgb[1], rgb[2]);
+        return m_alarm ? m_unit.m_elementSlots[kSlotAlarm].colour.load() : RGB(rgb[0], rgb[1], rgb[2]);
     }
     void map(POINT *pts, int count) const
     {
@@ -264,8 +264,8 @@ int CQELDataUnit::drawVelmData(uint32_t frame)
                 it = m_velmObjectMap.erase(it);
                 continue;
             }
-            if (drawExtraCBFunc)
-                drawExtraCBFunc(4, &r.record(), static_cast<int32_t>(sizeof(VelmObjectRecord)), drawExtraCBUser);
+            if (const auto cb = drawExtraCB.load())
+                cb(4, &r.record(), static_cast<int32_t>(sizeof(VelmObjectRecord)));
             if (nameSelected(m_ioctlStrings, r.name))
                 painter.draw(r, alarm);
             ++it;

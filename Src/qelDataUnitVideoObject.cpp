@@ -6,17 +6,18 @@
 
 int CQELDataUnit::inputObjectList(const void *block, uint32_t size)
 {
-    if (!m_pVideoObject)
+    std::shared_ptr<CVideoObject> store = m_pVideoObject.load();
+    if (!store)
         return 0;
     // A block beyond int's range is no whole list of records the store takes.
     if (size > static_cast<uint32_t>(INT32_MAX))
         return -1;
-    return m_pVideoObject->inputData(block, static_cast<int>(size), static_cast<uint32_t>(m_nFrameNum));
+    return store->inputData(block, static_cast<int>(size), static_cast<uint32_t>(m_nFrameNum));
 }
 
 int CQELDataUnit::refreshVideoObject(uint32_t frame)
 {
-    if (m_pVideoObject)
-        m_pVideoObject->refresh(frame);
+    if (std::shared_ptr<CVideoObject> store = m_pVideoObject.load())
+        store->refresh(frame);
     return 0;
 }

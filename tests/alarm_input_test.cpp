@@ -2,6 +2,7 @@
 // buffers ignored by size or count, the alarm counter from the slot-2 life,
 // which rules an alarm reaches, the writes into the host's records, the
 // alarm rectangles of event type 13 and their blinking, and DRAW_Reset 2.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "RecordingDrawer.h"
 
@@ -21,44 +22,6 @@
 namespace {
 
 void *const kHandle = reinterpret_cast<void *>(0x5678);
-
-struct Alarm {
-    std::string rule;
-    uint32_t status = 1;
-    uint32_t eventType = 0;
-};
-
-std::unique_ptr<QelAlarmInfoArray> alarmBuffer(const std::vector<Alarm> &alarms)
-{
-    auto buf = std::make_unique<QelAlarmInfoArray>();
-    buf->nAlarmNum = static_cast<int32_t>(alarms.size());
-    for (size_t i = 0; i < alarms.size(); ++i) {
-        QelAlarmInfo &r = buf->alarms[i];
-        std::memcpy(r.sRuleName, alarms[i].rule.data(), std::min<size_t>(alarms[i].rule.size(), 128));
-        r.nEventType = alarms[i].eventType;
-        r.nStatus = alarms[i].status;
-    }
-    return buf;
-}
-
-// One record of a code-5 buffer; objects get ids 1, 2, ... unless given.
-void setAlarmEx(QelAlarmInfoEx &r, const Alarm &a, int32_t objects, int32_t objectClass = 0)
-{
-    std::memcpy(r.sRuleName, a.rule.data(), std::min<size_t>(a.rule.size(), 128));
-    r.nStatus = a.status;
-    r.nEventType = a.eventType;
-    r.nObjectNum = objects;
-    r.nObjectClass = objectClass;
-    for (int32_t j = 0; j < objects && j < 128; ++j)
-        r.objects[j].nObjectID = j + 1;
-}
-
-std::unique_ptr<QelAlarmInfoExArray> alarmExBuffer(int32_t count)
-{
-    auto buf = std::make_unique<QelAlarmInfoExArray>();
-    buf->nAlarmNum = count;
-    return buf;
-}
 
 struct AlarmInput : ::testing::Test {
     RecordedPort port{9301};

@@ -2,6 +2,7 @@
 // region of GDI ports, the one-way switch to the GDI drawer and the frame
 // record, seen through a recording drawer.
 #include "LogCapture.h"
+#include "MemoryWindow.h"
 #include "RecordingDrawer.h"
 
 #include "IDrawer/IDrawer.h"
@@ -144,26 +145,6 @@ TEST(DrawPassDrawer, PortWithoutDrawerDrawsNothing)
     EXPECT_TRUE(cap.contains("CQELDataUnit::draw error! no drawer!\n"));
     EXPECT_EQ(port.unit()->m_nLastDrawFrame, 0u);
 }
-
-// A memory window of the Win32 layer, as a player's video window.
-struct MemoryWindow {
-    HWND wnd = nullptr;
-    HDC dc = nullptr;
-    MemoryWindow(int w, int h)
-    {
-        RECT outer = {10, 20, 10 + w, 20 + h};
-        RECT client = {0, 0, w, h};
-        wnd = WinlayerCreateMemoryWindow(&outer, &client);
-        dc = wnd ? WinlayerGetDC(wnd) : nullptr;
-    }
-    ~MemoryWindow()
-    {
-        if (dc)
-            WinlayerReleaseDC(wnd, dc);
-        if (wnd)
-            WinlayerDestroyWindow(wnd);
-    }
-};
 
 TEST(DrawPassSwitch, FirstWindowSwitchesToGdiOnceAndKeepsTheSlots)
 {

@@ -318,7 +318,7 @@ TEST(ElementSlotThreads, PensAreNotDeletedUnderADrawingThread)
     std::atomic<bool> stop{false};
     std::thread drawing([&] {
         while (!stop) {
-            AX_Guard hold(unit->m_penLock);
+            AX_Guard hold(unit->m_drawerLock);
             unit->m_pDrawer->selectPen(unit->m_elementSlots[3].pen);
             unit->m_pDrawer->selectPen(unit->ruleColorPen(4));
             RuleDisplayConfig config;

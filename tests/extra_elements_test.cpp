@@ -2,8 +2,10 @@
 // drawer (through recorders), the pen cache, the view mapping, and the
 // pixels on both back ends, on the target of the last frame and on a
 // target the host has since destroyed.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "LumacoreProbe.h"
+#include "MemoryWindow.h"
 #include "RecordingDrawer.h"
 
 #include "ExtraDrawer.h"
@@ -307,26 +309,9 @@ TEST(ExtraElements, BitmapAndFontPathOnARenderLibraryPort)
 
 // ---- pixels ----
 
-struct MemoryWindow {
-    HWND wnd = nullptr;
-    HDC dc = nullptr;
-    MemoryWindow(int w, int h)
-    {
-        RECT outer = {0, 0, w, h};
-        RECT client = {0, 0, w, h};
-        wnd = WinlayerCreateMemoryWindow(&outer, &client);
-        dc = wnd ? WinlayerGetDC(wnd) : nullptr;
-    }
-    ~MemoryWindow() { close(); }
-    void close()
-    {
-        if (dc)
-            WinlayerReleaseDC(wnd, dc);
-        if (wnd)
-            WinlayerDestroyWindow(wnd);
-        dc = nullptr;
-        wnd = nullptr;
-    }
+// A 200 x 120 window whose pixels the tests read back.
+struct PixelWindow : MemoryWindow {
+    PixelWindow() : MemoryWindow(200, 120) {}
     COLORREF at(int x, int y) const
     {
         std::vector<uint32_t> px(size_t(200) * 120);
@@ -346,28 +331,11 @@ struct MemoryWindow {
     }
 };
 
-// A w x h BMP file of one colour, 32 bits per pixel (opaque) or 24.
-std::vector<uint8_t> solidBmp(int w, int h, int bits, COLORREF colour)
-{
-    const int bpp = bits / 8;
-    const int rowBytes = (w * bpp + 3) & ~3;
-    std::vector<uint8_t> file(54 + size_t(rowBytes) * h, 0);
-    BITMAPFILEHEADER fh = {0x4D42, uint32_t(file.size()), 0, 0, 54};
-    BITMAPINFOHEADER ih = {40, w, h, 1, WORD(bits), BI_RGB, 0, 0, 0, 0, 0};
-    std::memcpy(file.data(), &fh, 14);
-    std::memcpy(file.data() + 14, &ih, 40);
-    const uint8_t px[4] = {GetBValue(colour), GetGValue(colour), GetRValue(colour), 255};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            std::memcpy(file.data() + 54 + size_t(y) * rowBytes + size_t(x) * bpp, px, size_t(bpp));
-    return file;
-}
-
 TEST(ExtraElementsGdi, ElementsLandOnTheLastFramesWindow)
 {
     ASSERT_EQ(DRAW_Open(9710), 1);
     const int p = 9710;
-    MemoryWindow win(200, 120);
+    PixelWindow win;
     ASSERT_TRUE(win.dc);
     ASSERT_EQ(DRAW_Draw(p, win.dc, win.wnd, 1), 0); // switches to GDI and attaches the target
     {
@@ -426,7 +394,7 @@ TEST(ExtraElementsGdi, StaleWindowAndNoFrameDrawNothing)
     POINT line[2] = {{0, 0}, {50, 50}};
     DRAW_ExtraPolyLine(p, line, 2, RGB(255, 0, 0), 3); // no frame yet: no target
     {
-        MemoryWindow win(200, 120);
+        PixelWindow win;
         ASSERT_EQ(DRAW_Draw(p, win.dc, win.wnd, 1), 0);
     } // the host's window and DC are gone; the drawers still hold them
     DRAW_ExtraPolyLine(p, line, 2, RGB(255, 0, 0), 3);
@@ -504,7 +472,7 @@ TEST(ExtraElementsSwitch, GdiSwitchMakesAFreshExtraDrawer)
     RECT rc = {0, 0, 10, 10};
     DRAW_ExtraEllipse(ep.p(), &rc, RGB(1, 1, 1));
     ASSERT_EQ(ep.extra.livePens(), 1u);
-    MemoryWindow win(200, 120);
+    PixelWindow win;
     ep.port.rec.setWindowSize(200, 120);
     ASSERT_EQ(DRAW_Draw(ep.p(), win.dc, win.wnd, 1), 0);
     EXPECT_EQ(ep.extra.count("destroy"), 1u);

@@ -1,5 +1,6 @@
 // General configuration blocks (QEL types 3, 14, 23), the default display
 // settings, the three switches and the display lookups.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "RecordingDrawer.h"
 #include "qelDataUnit.h"
@@ -15,34 +16,6 @@
 namespace {
 
 const int kPort = 631;
-
-RuleDisplayCfgEntry ruleEntry(uint32_t subType)
-{
-    RuleDisplayCfgEntry e;
-    std::memset(&e, 0, sizeof e);
-    e.size = 260;
-    e.subType = subType;
-    return e;
-}
-
-ObjectDisplayCfgEntry objectEntry(uint32_t subType)
-{
-    ObjectDisplayCfgEntry e;
-    std::memset(&e, 0, sizeof e);
-    e.size = 136;
-    e.subType = subType;
-    return e;
-}
-
-template <typename Entry> std::vector<unsigned char> block(std::initializer_list<Entry> entries)
-{
-    std::vector<unsigned char> b;
-    for (const Entry &e : entries) {
-        const auto *p = reinterpret_cast<const unsigned char *>(&e);
-        b.insert(b.end(), p, p + sizeof e);
-    }
-    return b;
-}
 
 class GeneralConfig : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 // DRAW_InputMoveCheckData, DRAW_InputQELData and DRAW_InputTrackDataEx2:
 // which buffers each refuses and with what result, what it stores, the
 // frame stamps, the store limits and the clears.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "RecordingDrawer.h"
 
@@ -18,58 +19,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes gridBuffer(uint8_t columns, uint8_t rows, size_t payload, uint8_t fill = 0xA5)
-{
-    Bytes b(4 + payload, fill);
-    b[0] = columns;
-    b[1] = rows;
-    return b;
-}
-
-Bytes timeBoxes(const std::vector<TimeBoxInfo> &boxes)
-{
-    Bytes b(boxes.size() * sizeof(TimeBoxInfo));
-    if (!boxes.empty())
-        std::memcpy(b.data(), boxes.data(), b.size());
-    return b;
-}
-
-TimeBoxInfo timeBox(int16_t cx, int16_t cy, int16_t hw, int16_t hh, uint32_t time)
-{
-    TimeBoxInfo t = {};
-    t.box[0] = cx;
-    t.box[1] = cy;
-    t.box[2] = hw;
-    t.box[3] = hh;
-    t.nTime = time;
-    return t;
-}
-
-struct MotionObj {
-    uint32_t id;
-    uint16_t box[4];
-    uint8_t type;
-};
-
-Bytes motionBuffer(const std::vector<MotionObj> &objects, uint8_t count)
-{
-    Bytes b(sizeof(MotionData) + objects.size() * sizeof(MotionObjData));
-    b[1] = count;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        MotionObjData o = {};
-        o.nObjectID = objects[i].id;
-        std::memcpy(o.box, objects[i].box, sizeof o.box);
-        o.nObjectType = objects[i].type;
-        std::memcpy(b.data() + sizeof(MotionData) + i * sizeof o, &o, sizeof o);
-    }
-    return b;
-}
-
-Bytes motionBuffer(const std::vector<MotionObj> &objects)
-{
-    return motionBuffer(objects, static_cast<uint8_t>(objects.size()));
-}
 
 struct GridInput : ::testing::Test {
     RecordedPort port{9601};

@@ -2,6 +2,7 @@
 // which stored image a frame draws, and the pixels on both back ends
 // (translucent over the picture on the rendering library, opaque with the
 // empty cells keyed out on GDI).
+#include "HostInputs.h"
 #include "LumacoreProbe.h"
 #include "RecordingDrawer.h"
 #include "WebRuleBuffer.h"
@@ -20,17 +21,6 @@
 namespace {
 
 void *const kHandle = reinterpret_cast<void *>(0x5678);
-
-// A crowd input (sub-type 40) without regions over a w x h grid.
-std::vector<uint8_t> heatBuffer(uint16_t w, uint16_t h, const std::vector<uint8_t> &grid)
-{
-    std::vector<uint8_t> b(sizeof(QelCrowdStatHead) + 4 + grid.size());
-    b[0] = 40;
-    std::memcpy(&b[12], &w, 2);
-    std::memcpy(&b[14], &h, 2);
-    std::memcpy(&b[16], grid.data(), grid.size());
-    return b;
-}
 
 template <typename T> T at(const uint8_t *p, size_t offset)
 {

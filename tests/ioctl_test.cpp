@@ -85,8 +85,8 @@ TEST(IoctlCommands, VideoObjectStoreValues)
     RecordedPort port(9708);
     ASSERT_TRUE(port.opened());
     CQELDataUnit *u = port.unit();
-    ASSERT_NE(u->m_pVideoObject, nullptr);
-    CVideoObject &store = *u->m_pVideoObject;
+    ASSERT_NE(u->m_pVideoObject.load(), nullptr);
+    CVideoObject &store = *u->m_pVideoObject.load();
     struct Case {
         int command;
         uint32_t value;
@@ -108,8 +108,7 @@ TEST(IoctlCommands, VideoObjectStoreValues)
     }
 
     // Without a store the commands succeed and keep nothing.
-    delete u->m_pVideoObject;
-    u->m_pVideoObject = nullptr;
+    u->m_pVideoObject.store(nullptr);
     for (int command : {3, 4, 7}) {
         uint32_t v = 77;
         EXPECT_EQ(DRAW_Ioctl(port.port(), command, &v, 4), 0) << command;

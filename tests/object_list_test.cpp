@@ -23,7 +23,7 @@ struct ObjectList : ::testing::Test {
     {
         ASSERT_TRUE(port.opened());
         u = port.unit();
-        ASSERT_NE(u->m_pVideoObject, nullptr);
+        ASSERT_NE(u->m_pVideoObject.load(), nullptr);
     }
     int input(const std::string &text) { return DRAW_InputJsonData(port.port(), text.data(), int(text.size()), 0); }
     // The newest record queued for object id, as the store received it.
@@ -31,7 +31,7 @@ struct ObjectList : ::testing::Test {
     {
         VideoObjectEntry e;
         QelObjectInfo out{};
-        if (u->m_pVideoObject->entry(id, &e) && !e.queue.empty())
+        if (u->m_pVideoObject.load()->entry(id, &e) && !e.queue.empty())
             out = e.queue.back().info;
         else
             ADD_FAILURE() << "object " << id << " not stored";
@@ -57,7 +57,7 @@ bool allZero(const void *p, size_t n)
 TEST_F(ObjectList, ListElementsBecomeRecordsInOrder)
 {
     ASSERT_EQ(input(R"({"ObjectList": [{"ObjectID": 3, "Confidence": 80}, {"ObjectID": 4, "RelativeID": 9}]})"), 0);
-    EXPECT_EQ(u->m_pVideoObject->objectCount(), 2u);
+    EXPECT_EQ(u->m_pVideoObject.load()->objectCount(), 2u);
     EXPECT_EQ(record(3).nConfidence, 80);
     EXPECT_EQ(record(4).nRelativeID, 9);
 }
@@ -68,14 +68,14 @@ TEST_F(ObjectList, EmptyListOrUnparsableTextHandsNothingOn)
     EXPECT_TRUE(ParserObjectList(R"({"ObjectList": []})", u));
     EXPECT_TRUE(ParserObjectList("{\"ObjectList\": [", u));
     EXPECT_FALSE(ParserObjectList(nullptr, u));
-    EXPECT_EQ(u->m_pVideoObject->objectCount(), 1u);
+    EXPECT_EQ(u->m_pVideoObject.load()->objectCount(), 1u);
 }
 
 TEST_F(ObjectList, ElementWithoutIdClearsTheStore)
 {
     ASSERT_EQ(input(R"({"ObjectList": [{"ObjectID": 5}, {"ObjectID": 6}]})"), 0);
     ASSERT_EQ(input(R"({"ObjectList": [{"Confidence": 1}, {"ObjectID": 7}]})"), 0);
-    EXPECT_EQ(u->m_pVideoObject->objectCount(), 0u); // id 0 clears, the rest is not read
+    EXPECT_EQ(u->m_pVideoObject.load()->objectCount(), 0u); // id 0 clears, the rest is not read
 }
 
 TEST_F(ObjectList, ActionCodes)

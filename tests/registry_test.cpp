@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -146,6 +147,20 @@ TEST(Registry, ExtraStringRefusalLogs)
     LogCapture ok;
     EXPECT_EQ(DRAW_ExtraString(port, "t", &info, &anchor, -90.0f), 0);
     EXPECT_TRUE(ok.contains("anchor:(1,2), angle:(-90.00)"));
+    // A size factor without a size, or one that scales any font past every
+    // surface, is refused the same way; ordinary ones are drawn.
+    struct Factor {
+        float value;
+        int result;
+    };
+    const Factor factors[] = {{std::nanf(""), -1}, {INFINITY, -1}, {-INFINITY, -1}, {1e9f, -1},
+                              {-1e9f, -1},         {0.0f, 0},      {1.5f, 0},       {-2.0f, 0}};
+    for (const Factor &f : factors) {
+        info.sizeFactor = f.value;
+        LogCapture log;
+        EXPECT_EQ(DRAW_ExtraString(port, "t", &info, &anchor, 0.0f), f.result) << f.value;
+        EXPECT_EQ(log.contains("DRAW_ExtraString invalid paras\n"), f.result == -1) << f.value;
+    }
     DRAW_Close(port);
 }
 
@@ -174,8 +189,8 @@ TEST(Registry, PlainSettersStoreTheirValues)
     EXPECT_EQ(unit->m_nVideoFrameRate, 50);
     EXPECT_EQ(unit->m_bPause, 1);
     EXPECT_EQ(unit->m_bRegionDrawEnable, 1);
-    EXPECT_EQ(unit->translateCBUser, &user);
-    EXPECT_NE(unit->translateCBFunc, nullptr);
+    EXPECT_EQ(unit->translateCB.load().user, &user);
+    EXPECT_NE(unit->translateCB.load().func, nullptr);
     unit->release();
     DRAW_Close(port);
 }

@@ -139,8 +139,8 @@ TEST_F(SceneControl, CleanEmptiesTheSceneAndKeepsTheSetup)
     EXPECT_EQ(u->m_elementSlots[3].colour, RGB(1, 2, 3));
     EXPECT_EQ(u->m_elementSlots[3].pen, slotPen);
     EXPECT_EQ(u->m_elementSlots[9].enable, 1);
-    EXPECT_EQ(u->drawOneTrackCBFunc, &callback);
-    EXPECT_EQ(u->drawOneTrackCBUser, this);
+    EXPECT_EQ(u->drawOneTrackCB.load().func, &callback);
+    EXPECT_EQ(u->drawOneTrackCB.load().user, this);
     EXPECT_EQ(u->m_nShowType, 3);
     EXPECT_EQ(u->getKeyValue(0x102001), std::make_pair(true, 0));
     ASSERT_NE(u->m_textItems[0].item.text, nullptr);

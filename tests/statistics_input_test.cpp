@@ -2,6 +2,7 @@
 // the crowd-distribution configuration, heat images, region proportions and
 // vehicle counts, their limits and refusals; and the configuration as the
 // binary and JSON rule inputs fill it from type-556 rules.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "RecordingDrawer.h"
 #include "WebRuleBuffer.h"
@@ -20,49 +21,6 @@
 namespace {
 
 const int kStatType = 25;
-
-std::vector<uint8_t> crowdBuffer(uint16_t subType, uint16_t total, const std::vector<uint16_t> &counts, uint16_t w,
-                                 uint16_t h, uint8_t density = 100)
-{
-    std::vector<uint8_t> b(sizeof(QelCrowdStatHead) + 2 * counts.size() + 4 + size_t(w) * h, density);
-    QelCrowdStatHead head = {};
-    head.nSubType = subType;
-    head.nTotalNum = total;
-    head.nRegionNum = uint16_t(counts.size());
-    std::memcpy(b.data(), &head, sizeof head);
-    std::memcpy(b.data() + sizeof head, counts.data(), 2 * counts.size());
-    uint16_t size[2] = {w, h};
-    std::memcpy(b.data() + sizeof head + 2 * counts.size(), size, sizeof size);
-    return b;
-}
-
-std::vector<uint8_t> proportionBuffer(const std::vector<QelRegionProportionEntry> &entries)
-{
-    std::vector<uint8_t> b(sizeof(QelRegionProportionHead) + entries.size() * sizeof(QelRegionProportionEntry));
-    QelRegionProportionHead head = {7, 0, int32_t(b.size())};
-    std::memcpy(b.data(), &head, sizeof head);
-    if (!entries.empty())
-        std::memcpy(b.data() + sizeof head, entries.data(), entries.size() * sizeof entries[0]);
-    return b;
-}
-
-std::vector<uint8_t> vehicleBuffer(const std::vector<QelVehicleCountEntry> &entries)
-{
-    std::vector<uint8_t> b(8 + entries.size() * sizeof(QelVehicleCountEntry));
-    b[0] = 81;
-    if (!entries.empty())
-        std::memcpy(b.data() + 8, entries.data(), entries.size() * sizeof entries[0]);
-    return b;
-}
-
-QelVehicleCountEntry vehicle(uint8_t ruleId, uint16_t count, uint16_t size = 16)
-{
-    QelVehicleCountEntry e = {};
-    e.nSize = size;
-    e.nRuleId = ruleId;
-    e.nVehicleNum = count;
-    return e;
-}
 
 struct StatisticsInput : ::testing::Test {
     RecordedPort port{9511};

@@ -4,6 +4,7 @@
 // texts, the draw-one-track callback, follow tracks, custom colours with
 // their pens (also across the switch to GDI), and input racing the drawing.
 #include "LogCapture.h"
+#include "MemoryWindow.h"
 #include "RecordingDrawer.h"
 #include "ScenePlayer.h"
 #include "TrackRecords.h"
@@ -284,10 +285,12 @@ TEST_F(TrackDraw, CustomColoursBringTheirPenTicksAndSingleSelection)
     EXPECT_EQ(lines[4], (Pts{{512, 103}, {512, 78}}));
     EXPECT_EQ(penOfFirstBox(), pen);
 
-    // Released for the rule store, the track takes the slot pen and ages.
+    // Released for the rule store, the track takes the slot pen and ages;
+    // its pen goes at the next pass, which may still have had it selected.
     u->releaseTrackPen("3.7");
-    EXPECT_TRUE(port.rec.pen(pen)->deleted);
+    EXPECT_FALSE(port.rec.pen(pen)->deleted);
     draw(102);
+    EXPECT_TRUE(port.rec.pen(pen)->deleted);
     EXPECT_EQ(penOfFirstBox(), slotPen(1));
     draw(110);
     EXPECT_TRUE(u->m_trackMap.empty());
@@ -321,26 +324,6 @@ TEST_F(TrackDraw, AlarmObjectTracksLiveAsLongAsTheirAlarm)
     EXPECT_TRUE(polylines().empty());
     EXPECT_EQ(track("0.15"), nullptr) << "removed when its counter runs out";
 }
-
-// A memory window of the Win32 layer, as a player's video window.
-struct MemoryWindow {
-    HWND wnd = nullptr;
-    HDC dc = nullptr;
-    MemoryWindow(int w, int h)
-    {
-        RECT outer = {0, 0, w, h};
-        RECT client = {0, 0, w, h};
-        wnd = WinlayerCreateMemoryWindow(&outer, &client);
-        dc = wnd ? WinlayerGetDC(wnd) : nullptr;
-    }
-    ~MemoryWindow()
-    {
-        if (dc)
-            WinlayerReleaseDC(wnd, dc);
-        if (wnd)
-            WinlayerDestroyWindow(wnd);
-    }
-};
 
 TEST_F(TrackDraw, CustomPensGoWithTheOldDrawerAndComeBackFromTheNewOne)
 {

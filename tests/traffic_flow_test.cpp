@@ -195,7 +195,7 @@ protected:
     };
     std::vector<Lane> lanes()
     {
-        CFlowStatInfo *panel = unit()->m_pFlowStatInfo;
+        CFlowStatInfo *panel = unit()->m_pFlowStatInfo.load().get();
         AX_Guard hold(panel->m_lock);
         std::vector<Lane> out;
         for (const LaneFlowInfo &l : panel->m_lanes)
@@ -485,7 +485,7 @@ TEST_F(TrafficFlow, DrawerSwitchMakesAFreshPanel)
     ASSERT_EQ(input(laneDoc("{\"Lane\": 0}")), 0);
     DRAW_SetEnable(kPort, 13, 0);
     unit()->switchToGdiDrawer();
-    CFlowStatInfo *panel = unit()->m_pFlowStatInfo;
+    CFlowStatInfo *panel = unit()->m_pFlowStatInfo.load().get();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->m_pDrawer, unit()->m_pDrawer);
     EXPECT_EQ(panel->m_bEnable, 1);
@@ -499,7 +499,7 @@ TEST(TrafficFlowPanel, PortWithoutDrawerStoresLanesAndDrawsNothing)
     ASSERT_TRUE(port.opened());
     const std::string doc = laneDoc("{\"Lane\": 0}");
     ASSERT_EQ(DRAW_InputJsonData(kPort + 1, doc.data(), int(doc.size()), 0), 0);
-    CFlowStatInfo *panel = port.unit()->m_pFlowStatInfo;
+    CFlowStatInfo *panel = port.unit()->m_pFlowStatInfo.load().get();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->m_pDrawer, nullptr);
     EXPECT_EQ(panel->m_lanes[0].lane, 1);

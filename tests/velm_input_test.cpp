@@ -2,6 +2,7 @@
 // DRAW_InputQELData 24: the refusals (each leaving the stored objects as
 // they were), the operators, and that an object is a whole copy of the
 // host's memory.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "RecordingDrawer.h"
 
@@ -16,54 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A descriptor with the host memory it points to.
-struct VelmHostObject {
-    VelmObjData desc = {};
-    std::vector<VELM_OBJ_ELEMENT> elements;
-    std::string name;
-    VelmCircle circle = {};
-    VelmPoint linePoints[3] = {{100, 200}, {300, 400}, {500, 600}};
-    VelmPolyline line = {};
-    VelmPoint polyPoints[2] = {{7, 8}, {9, 10}};
-    VelmPolygon polygon = {};
-    std::string textBytes = "Hi!";
-    VelmText text = {};
-
-    explicit VelmHostObject(int32_t id, uint8_t op = 2, const std::string &objName = "boat") : name(objName)
-    {
-        desc.velmID = id;
-        desc.op = op;
-        circle.radius = 50;
-        circle.line[0] = 1;
-        line.head.pointCount = 3;
-        line.points = linePoints;
-        polygon.head.pointCount = 2;
-        polygon.points = polyPoints;
-        text.head.textLength = 3;
-        text.text = textBytes.data();
-    }
-    // Elements of the given types, in that order; 9 is a circle without data.
-    VelmObjData &with(const std::vector<int32_t> &types)
-    {
-        elements.clear();
-        for (int32_t t : types) {
-            const void *data = t == 1 ? static_cast<const void *>(&circle)
-                               : t == 2 ? static_cast<const void *>(&line)
-                               : t == 3 ? static_cast<const void *>(&polygon)
-                               : t == 4 ? static_cast<const void *>(&text)
-                                        : static_cast<const void *>(&circle);
-            elements.push_back({t == 9 ? 1 : t, 40 + t, t == 9 ? nullptr : data});
-        }
-        if (elements.empty())
-            elements.push_back({1, 20, &circle}); // read as the first element only
-        desc.elementNum = static_cast<uint8_t>(types.size());
-        desc.pElements = elements.data();
-        desc.nameLength = static_cast<uint16_t>(name.size());
-        desc.pName = name.data();
-        return desc;
-    }
-};
 
 struct VelmInput : ::testing::Test {
     RecordedPort port{9401};

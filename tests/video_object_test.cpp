@@ -44,10 +44,10 @@ struct VideoObjectStore : ::testing::Test {
     {
         ASSERT_TRUE(port.opened());
         u = port.unit();
-        ASSERT_NE(u->m_pVideoObject, nullptr);
+        ASSERT_NE(u->m_pVideoObject.load(), nullptr);
         port.rec.setWindowSize(1920, 1080);
     }
-    CVideoObject &store() { return *u->m_pVideoObject; }
+    CVideoObject &store() { return *u->m_pVideoObject.load(); }
     // Queues the list for frame.
     void input(uint32_t frame, const std::vector<std::string> &elements)
     {
@@ -193,8 +193,7 @@ TEST_F(VideoObjectStore, ResetAndCleanClearTheStore)
 
 TEST_F(VideoObjectStore, PortWithoutStoreTouchesNothing)
 {
-    delete u->m_pVideoObject;
-    u->m_pVideoObject = nullptr;
+    u->m_pVideoObject.store(nullptr);
     const std::string doc = list({element(1, 1)});
     EXPECT_EQ(DRAW_InputJsonData(port.port(), doc.data(), int(doc.size()), 0), 0);
     EXPECT_EQ(DRAW_SetTime(port.port(), 1, 1), -3);
@@ -213,14 +212,14 @@ TEST(VideoObjectSwitch, GdiSwitchStartsAnEmptyStore)
     ASSERT_NE(dc, nullptr);
     const std::string doc = list({element(5, 1)});
     ASSERT_EQ(DRAW_InputJsonData(port.port(), doc.data(), int(doc.size()), 0), 0);
-    ASSERT_EQ(port.unit()->m_pVideoObject->objectCount(), 1u);
+    ASSERT_EQ(port.unit()->m_pVideoObject.load()->objectCount(), 1u);
 
     DRAW_Draw(port.port(), dc, wnd, 1);
     CQELDataUnit *u = port.unit();
     EXPECT_EQ(u->m_nDrawerType, 0);
-    ASSERT_NE(u->m_pVideoObject, nullptr);
-    EXPECT_EQ(u->m_pVideoObject->objectCount(), 0u);
-    EXPECT_EQ(u->m_pVideoObject->drawer(), u->m_pDrawer);
+    ASSERT_NE(u->m_pVideoObject.load(), nullptr);
+    EXPECT_EQ(u->m_pVideoObject.load()->objectCount(), 0u);
+    EXPECT_EQ(u->m_pVideoObject.load()->drawer(), u->m_pDrawer);
     EXPECT_EQ(DRAW_SetTime(port.port(), 1, 5), -3);
     WinlayerReleaseDC(wnd, dc);
     WinlayerDestroyWindow(wnd);
@@ -254,8 +253,8 @@ TEST(VideoObjectThreads, InputBesideRefresh)
     input.join();
     timing.join();
     drawing.join();
-    EXPECT_LE(port.unit()->m_pVideoObject->objectCount(), 40u);
-    EXPECT_GE(port.unit()->m_pVideoObject->objectCount(), 20u); // ids 21..40 never disappear
+    EXPECT_LE(port.unit()->m_pVideoObject.load()->objectCount(), 40u);
+    EXPECT_GE(port.unit()->m_pVideoObject.load()->objectCount(), 20u); // ids 21..40 never disappear
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The water-level input (DRAW_InputTrackDataEx2 type 18, code 28): the
 // buffer checks with their log lines, the fields kept of each gauge, and the
 // store that holds only the newest record; and the event-info block layout.
+#include "HostInputs.h"
 #include "LogCapture.h"
 #include "RecordingDrawer.h"
 
@@ -17,37 +18,6 @@
 namespace {
 
 const int kWaterLevelType = 18; // DRAW_InputTrackDataEx2's type for code 28
-
-std::vector<uint8_t> waterBuffer(uint8_t version, uint8_t count, size_t len = 0)
-{
-    std::vector<uint8_t> b(len ? len : 8 + 64 * size_t(count), 0xEE); // unread bytes not zero
-    QelWaterLevelHead head = {version, count, {}};
-    std::memcpy(b.data(), &head, sizeof head);
-    for (size_t i = 0; i < count && 8 + 64 * (i + 1) <= b.size(); ++i) {
-        WaterGaugeInfo g;
-        std::memcpy(&g, &b[8 + 64 * i], sizeof g);
-        g.rulerPoint1[0] = int16_t(100 + i);
-        g.rulerPoint1[1] = 200;
-        g.rulerPoint2[0] = 300;
-        g.rulerPoint2[1] = -1;
-        g.nShowSeconds = uint32_t(10 + i);
-        g.fWaterLevel = 1.5f;
-        g.nWaterStatus = 2;
-        g.nColorKind = 1;
-        g.nInfoKind = 1;
-        g.fRulerValue1 = 0.5f;
-        g.fRulerValue2 = 4.5f;
-        g.fRulerStep = 0.0f;
-        g.textPoint[0] = 50;
-        g.textPoint[1] = 60;
-        g.fWaterSpeed = 2.0f;
-        g.fSectionSpeed = -1.0f;
-        g.fCurrentFlow = 3.0f;
-        g.fTotalFlow = 4.0f;
-        std::memcpy(&b[8 + 64 * i], &g, sizeof g);
-    }
-    return b;
-}
 
 struct WaterLevelInput : ::testing::Test {
     RecordedPort port{9515};

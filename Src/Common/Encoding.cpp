@@ -3,7 +3,7 @@
 #include <new>
 #include <vector>
 
-int32_t s_stringEncodeType = 0;
+Relaxed<int32_t> s_stringEncodeType{0};
 
 WideString ansiToWide(const char *text)
 {

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include "SharedValue.h"
+
 #include <cstdint>
 #include <string>
 
 // 0: host texts of binary records and callback results are ANSI; else UTF-8.
-extern int32_t s_stringEncodeType;
+extern Relaxed<int32_t> s_stringEncodeType; // written by DRAW_SetStringEncodeType on any thread
 
 // UTF-16 text as the W calls take it: WCHAR is wchar_t on Windows and a
 // 16-bit unit of the Linux layer's own.

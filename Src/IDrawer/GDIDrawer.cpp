@@ -126,11 +126,18 @@ void CGDIDrawer::getWindowRect(RECT *out)
 
 void *CGDIDrawer::createPen(int style, int width, COLORREF colour) { return CreatePen(style, width, colour); }
 
-void CGDIDrawer::deletePen(void *pen)
+// An object still selected into the host's DC cannot be deleted (Windows
+// refuses and the object is lost): the DC gets its stock object back first.
+void CGDIDrawer::deleteSelected(void *object, UINT kind, int stock)
 {
-    if (pen)
-        DeleteObject(pen);
+    if (!object)
+        return;
+    if (m_hdc && GetCurrentObject(m_hdc, kind) == object)
+        SelectObject(m_hdc, GetStockObject(stock));
+    DeleteObject(object);
 }
+
+void CGDIDrawer::deletePen(void *pen) { deleteSelected(pen, OBJ_PEN, BLACK_PEN); }
 
 void *CGDIDrawer::selectPen(void *pen)
 {
@@ -288,7 +295,7 @@ void CGDIDrawer::drawString(const char *text, const POINT *pts, int count, COLOR
 
     SetTextColor(m_hdc, oldColour);
     SelectObject(m_hdc, oldFont);
-    DeleteObject(font);
+    deleteSelected(font, OBJ_FONT, SYSTEM_FONT);
 }
 
 void CGDIDrawer::drawMultiLineString(const char *text, POINT pos, int format, COLORREF colour, int fontSize,
@@ -362,7 +369,7 @@ void CGDIDrawer::drawMultiLineString(const char *text, POINT pos, int format, CO
         SetBkColor(m_hdc, oldBk);
     }
     SelectObject(m_hdc, oldFont);
-    DeleteObject(font);
+    deleteSelected(font, OBJ_FONT, SYSTEM_FONT);
 }
 
 void *CGDIDrawer::createGeometricPen(int style, int width, COLORREF colour)
@@ -399,11 +406,7 @@ void *CGDIDrawer::createSolidBrush(int r, int g, int b)
     return brush;
 }
 
-void CGDIDrawer::deleteBrush(void *brush)
-{
-    if (brush)
-        DeleteObject(brush);
-}
+void CGDIDrawer::deleteBrush(void *brush) { deleteSelected(brush, OBJ_BRUSH, WHITE_BRUSH); }
 
 void CGDIDrawer::fillPolygon(int, const POINT *pts, int count, int r, int g, int b, int alpha)
 {
@@ -512,7 +515,7 @@ void CGDIDrawer::getTextWidthHeightW(const WCHAR *text, int fontSize, float *wid
     if (height)
         *height = float(rc.bottom - rc.top);
     SelectObject(m_hdc, oldFont);
-    DeleteObject(font);
+    deleteSelected(font, OBJ_FONT, SYSTEM_FONT);
 }
 
 void CGDIDrawer::setClipRect(int x, int y, int width, int height)

@@ -56,6 +56,7 @@ public:
 
 private:
     bool hasDevice() const { return m_hdc && m_hWnd; }
+    void deleteSelected(void *object, UINT kind, int stock);
     // Draws one wrapped piece after another, one line height apart; false
     // once a piece would start below maxY (bInRect).
     bool drawPieces(const WideString &line, POINT *pos, int fontSize, int flags, int lineFeedLen,

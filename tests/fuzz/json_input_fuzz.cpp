@@ -1,7 +1,11 @@
 // DRAW_InputJsonData with arbitrary bytes (the buffer carries no terminator
-// of its own). After every input: the result is 0 or -1, and every stored
+// of its own), on two ports that are both drawn after it: one on a
+// rendering-library surface, one on a GDI memory window (DrawnPorts.h).
+// After every input: the result is 0 or -1, and every stored
 // rule keeps its counts within their tables and its extension block of a
 // known kind; the counted points are read so that an over-read shows.
+#include "DrawnPorts.h"
+
 #include "Tessaline.h"
 
 #include "Common/Log.h"
@@ -9,25 +13,15 @@
 #include "qelDataUnit.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-const int kPort = 1;
+DrawnPorts *g_ports = nullptr;
+int g_frame = 0; // drawn frames count up, so that what ages by frame ages
 
-[[noreturn]] void fail(const char *what)
-{
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-void check(bool ok, const char *what)
-{
-    if (!ok)
-        fail(what);
-}
+void check(bool ok, const char *what) { fuzzCheck(ok, what); }
 
 volatile int64_t g_sink;
 
@@ -86,7 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // Debug lines for every input would make the run mostly file writes.
     if (getNubilogApi()->SetLogLevel)
         getNubilogApi()->SetLogLevel(TESSALINE_LOG_TAG, 4);
-    DRAW_Open(kPort);
+    g_ports = new DrawnPorts;
     return 0;
 }
 
@@ -94,12 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // An exact copy, so that reading past the host's length is caught.
     std::vector<uint8_t> buffer(data, data + size);
-    int result = DRAW_InputJsonData(kPort, buffer.empty() ? nullptr : buffer.data(), int(buffer.size()), 1);
-    check(result == 0 || result == -1, "result");
-    UnitRef unit(kPort);
-    AX_Guard hold(unit->m_ruleLock);
-    check(unit->m_ruleList.size() <= CQELDataUnit::kMaxRules, "rule count");
-    for (const QelRuleInfo *rule : unit->m_ruleList)
-        checkRule(*rule);
+    auto input = [&](int port) {
+        int result = DRAW_InputJsonData(port, buffer.empty() ? nullptr : buffer.data(), int(buffer.size()), 1);
+        check(result == 0 || result == -1, "result");
+        UnitRef unit(port);
+        AX_Guard hold(unit->m_ruleLock);
+        check(unit->m_ruleList.size() <= CQELDataUnit::kMaxRules, "rule count");
+        for (const QelRuleInfo *rule : unit->m_ruleList)
+            checkRule(*rule);
+    };
+    g_ports->inputAndDraw(input, ++g_frame);
     return 0;
 }

@@ -8,11 +8,15 @@
 // fuzzer's offset; 0 stays null), since an address elsewhere is the host's
 // memory and not ours to check.
 //
+// Each input goes to two ports, and both are drawn after it: one on a
+// rendering-library surface, one on a GDI memory window (DrawnPorts.h).
 // After every input: the stored counts stay within 1001 rules and 100 extra
 // rules, every stored rule keeps its counts within their tables (its counted
 // points are read so that an over-read shows), a zero-count array leaves no
 // rule, and a partial clear leaves only lane rules and rules in alarm of
 // what was stored before, ahead of the new ones.
+#include "DrawnPorts.h"
+
 #include "Tessaline.h"
 
 #include "Common/Log.h"
@@ -20,23 +24,15 @@
 #include "qelDataUnit.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 namespace {
 
-const int kPort = 1;
+DrawnPorts *g_ports = nullptr;
 
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+void check(bool ok, const char *what) { fuzzCheck(ok, what); }
 
 volatile int64_t g_sink;
 
@@ -81,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // Debug lines for every input would make the run mostly file writes.
     if (getNubilogApi()->SetLogLevel)
         getNubilogApi()->SetLogLevel(TESSALINE_LOG_TAG, 4);
-    DRAW_Open(kPort);
+    g_ports = new DrawnPorts;
     return 0;
 }
 
@@ -111,48 +107,51 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (len >= 8)
         std::memcpy(&count, buffer.get() + offsetof(QelWebRuleArray, nRuleCnt), sizeof count);
 
-    UnitRef unit(kPort);
-    check(bool(unit), "port open");
-    std::vector<const QelRuleInfo *> survivors;
-    {
-        AX_Guard hold(unit->m_ruleLock);
-        for (const QelRuleInfo *r : unit->m_ruleList)
-            if (r->nRuleType == QEL_RULE_TYPE_LANE_SET || r->nAlarmCount != 0)
-                survivors.push_back(r);
-    }
-
-    int result;
-    switch (op) {
-    case 0: result = DRAW_InputRuleData(kPort, 0, buffer.get(), static_cast<int>(len)); break;
-    case 1: result = DRAW_InputRuleDataEx(kPort, 0, buffer.get(), static_cast<int>(len)); break;
-    case 2: result = DRAW_InputQELData(kPort, code, buffer.get(), static_cast<int>(len), frame); break;
-    default:
-        for (int i = 0; i < (arg & 0x7F); ++i)
-            DRAW_Idle(kPort);
-        result = DRAW_Refresh(kPort, frame);
-        break;
-    }
-    if (rules)
-        check(len == 0 ? result == -1 : result == 0 || result == 1, "rule input result");
-
-    AX_Guard hold(unit->m_ruleLock);
-    check(unit->m_ruleList.size() <= CQELDataUnit::kMaxRules, "rule count");
-    check(unit->m_extRuleList.size() <= CQELDataUnit::kMaxExtRules, "extra rule count");
-    for (const QelRuleInfo *r : unit->m_ruleList)
-        checkRule(*r);
-    if (rules && len >= 8) {
-        if (count == 0) {
-            check(unit->m_ruleList.empty(), "a zero-count array leaves no rule");
-        } else {
-            check(unit->m_ruleList.size() >= survivors.size(), "a partial clear keeps lane rules and alarms");
-            auto it = unit->m_ruleList.begin();
-            for (const QelRuleInfo *kept : survivors)
-                check(*it++ == kept, "a partial clear keeps lane rules and alarms, first");
-            // Whatever follows was stored by this call.
-            for (; it != unit->m_ruleList.end(); ++it)
-                check((*it)->nLifeCount == 255 && (*it)->nFrameSeq == static_cast<uint32_t>(unit->m_nFrameSeq),
-                      "a partial clear removes everything else");
+    auto input = [&](int port) {
+        UnitRef unit(port);
+        check(bool(unit), "port open");
+        std::vector<const QelRuleInfo *> survivors;
+        {
+            AX_Guard hold(unit->m_ruleLock);
+            for (const QelRuleInfo *r : unit->m_ruleList)
+                if (r->nRuleType == QEL_RULE_TYPE_LANE_SET || r->nAlarmCount != 0)
+                    survivors.push_back(r);
         }
-    }
+
+        int result;
+        switch (op) {
+        case 0: result = DRAW_InputRuleData(port, 0, buffer.get(), static_cast<int>(len)); break;
+        case 1: result = DRAW_InputRuleDataEx(port, 0, buffer.get(), static_cast<int>(len)); break;
+        case 2: result = DRAW_InputQELData(port, code, buffer.get(), static_cast<int>(len), frame); break;
+        default:
+            for (int i = 0; i < (arg & 0x7F); ++i)
+                DRAW_Idle(port);
+            result = DRAW_Refresh(port, frame);
+            break;
+        }
+        if (rules)
+            check(len == 0 ? result == -1 : result == 0 || result == 1, "rule input result");
+
+        AX_Guard hold(unit->m_ruleLock);
+        check(unit->m_ruleList.size() <= CQELDataUnit::kMaxRules, "rule count");
+        check(unit->m_extRuleList.size() <= CQELDataUnit::kMaxExtRules, "extra rule count");
+        for (const QelRuleInfo *r : unit->m_ruleList)
+            checkRule(*r);
+        if (rules && len >= 8) {
+            if (count == 0) {
+                check(unit->m_ruleList.empty(), "a zero-count array leaves no rule");
+            } else {
+                check(unit->m_ruleList.size() >= survivors.size(), "a partial clear keeps lane rules and alarms");
+                auto it = unit->m_ruleList.begin();
+                for (const QelRuleInfo *kept : survivors)
+                    check(*it++ == kept, "a partial clear keeps lane rules and alarms, first");
+                // Whatever follows was stored by this call.
+                for (; it != unit->m_ruleList.end(); ++it)
+                    check((*it)->nLifeCount == 255 && (*it)->nFrameSeq == static_cast<uint32_t>(unit->m_nFrameSeq),
+                          "a partial clear removes everything else");
+            }
+        }
+    };
+    g_ports->inputAndDraw(input, frame);
     return 0;
 }

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the fuzz targets with clang (ASan + UBSan) and runs each one from
-# its seed corpus for a fixed number of inputs (about a minute each here).
+# its seed corpus for a fixed number of inputs (about a minute each here;
+# every input is drawn on two back ends).
 # FUZZ_SECONDS bounds each run's time; FUZZ_RUNS overrides the counts.
 set -e
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -20,9 +21,9 @@ for src in "$root"/tests/fuzz/*_fuzz.cpp; do
     dict=""
     [ -f "$root/tests/fuzz/$name.dict" ] && dict="-dict=$root/tests/fuzz/$name.dict"
     case $name in
-        json_input) runs=100000 ;;
-        rule_input) runs=600000 ;;
-        statistics_input) runs=8000 ;;
+        json_input) runs=12000 ;;
+        rule_input) runs=50000 ;;
+        statistics_input) runs=3000 ;;
         *) runs=50000 ;;
     esac
     runs=${FUZZ_RUNS:-$runs}

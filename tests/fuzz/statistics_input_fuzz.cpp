@@ -1,36 +1,28 @@
-// Statistics (code 25) and water-level (code 28) buffers of arbitrary bytes,
-// each followed by a frame drawn on a rendering-library surface. After every
-// input: the stores keep their limits (50 heat images, 6 vehicle-count
+// Statistics (code 25) and water-level (code 28) buffers of arbitrary bytes
+// on two ports, both drawn after each input: one on a rendering-library
+// surface, one on a GDI memory window (DrawnPorts.h). After every input, on
+// both ports: the stores keep their limits (50 heat images, 6 vehicle-count
 // frames, 9 statistics lines, one water-level record of at most 16 gauges),
 // every heat image's bitmap matches its grid, and the stored bytes are read
 // so that an over-read shows.
+#include "DrawnPorts.h"
+
 #include "Tessaline.h"
 
 #include "Common/Log.h"
 #include "qelData.h"
 #include "qelDataUnit.h"
 
-#include <lumacore.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace {
 
-const int kPort = 2;
-LcHandle g_surface = nullptr;
+DrawnPorts *g_ports = nullptr;
 volatile int64_t g_sink;
 
-void check(bool ok, const char *what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
+void check(bool ok, const char *what) { fuzzCheck(ok, what); }
 
 void touch(const uint8_t *p, size_t n)
 {
@@ -76,8 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     if (getNubilogApi()->SetLogLevel)
         getNubilogApi()->SetLogLevel(TESSALINE_LOG_TAG, 4);
-    DRAW_Open(kPort);
-    g_surface = LC_CreateSurface(64, 48);
+    g_ports = new DrawnPorts;
     return 0;
 }
 
@@ -91,13 +82,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // A block of exactly the buffer's size, so that a read past it is caught.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[len ? len : 1]);
     std::memcpy(buffer.get(), data + 2, len);
-    const int result = DRAW_InputQELData(kPort, code, buffer.get(), int(len), frame);
-    check(result == 0 || result == -1, "input result");
-    DRAW_DrawByRenderHandle(kPort, g_surface, frame);
-
-    UnitRef unit(kPort);
-    check(bool(unit), "port open");
-    checkStatistics(*unit.get());
-    checkWaterLevel(*unit.get());
+    auto input = [&](int port) {
+        const int result = DRAW_InputQELData(port, code, buffer.get(), int(len), frame);
+        check(result == 0 || result == -1, "input result");
+    };
+    g_ports->inputAndDraw(input, frame);
+    for (int port : {DrawnPorts::kRenderPort, DrawnPorts::kGdiPort}) {
+        UnitRef unit(port);
+        check(bool(unit), "port open");
+        checkStatistics(*unit.get());
+        checkWaterLevel(*unit.get());
+    }
     return 0;
 }
