@@ -2,6 +2,28 @@
 # Installs the Debian packages the build, the tests and the demo need.
 # Quiet when everything is present; installs what is missing when run as root.
 set -e
+# The GDI layer maps Tahoma to the face of fonts-wine. The GDI probe
+# (tools/gdiprobe): MinGW for the Windows build, wine64 to run
+# it, the Windows faces of fonts-wine, and a zh_CN locale for code page 936.
+PROBE_PACKAGES="g++-mingw-w64-x86-64-posix wine64 wine fonts-wine locales python3"
+missing=""
+for p in $PROBE_PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "Missing Debian packages for the GDI probe:$missing" >&2
+    else
+        echo "Installing:$missing"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+    fi
+fi
+if [ "$(id -u)" -eq 0 ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+    locale-gen >/dev/null
+fi
+
 PACKAGES="cmake make g++ pkg-config binutils libgtest-dev libgmock-dev googletest libbenchmark-dev \
 libcairo2-dev libpango1.0-dev libjsoncpp-dev libstb-dev fontconfig fonts-noto-cjk fonts-wqy-microhei \
 clang libclang-rt-14-dev"
@@ -21,3 +43,4 @@ echo "Installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 apt-get install -y -qq --no-install-recommends $missing >/dev/null
+

@@ -494,6 +494,57 @@ int SelectClipRgn(HDC hdc, HRGN rgn)
                                                                                                       : COMPLEXREGION);
 }
 
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    auto d = liveDc(hdc);
+    if (!d)
+        return 0;
+    normalise(left, right);
+    normalise(top, bottom);
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::vector<std::vector<POINT>> polys;
+    if (!d->clip) {
+        if (right > left && bottom > top)
+            polys.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    } else {
+        // The clip's pixels inside the rectangle, as rectangles: a row's runs,
+        // merged with the rows below while they repeat.
+        RECT area = {std::max(left, d->clip->box.left), std::max(top, d->clip->box.top),
+                     std::min(right, d->clip->box.right), std::min(bottom, d->clip->box.bottom)};
+        if (area.right > area.left && area.bottom > area.top) {
+            int w = area.right - area.left, h = area.bottom - area.top;
+            std::vector<uint8_t> mask = regionMask(*d->clip, area);
+            auto rowRuns = [&](int y) {
+                std::vector<std::pair<int, int>> runs;
+                for (int x = 0; x < w; ++x) {
+                    if (!mask[size_t(y) * w + x])
+                        continue;
+                    int x1 = x;
+                    while (x1 < w && mask[size_t(y) * w + x1])
+                        ++x1;
+                    runs.emplace_back(x, x1);
+                    x = x1;
+                }
+                return runs;
+            };
+            for (int y = 0; y < h;) {
+                std::vector<std::pair<int, int>> runs = rowRuns(y);
+                int y1 = y + 1;
+                while (y1 < h && rowRuns(y1) == runs)
+                    ++y1;
+                for (const auto &r : runs) {
+                    LONG x0 = area.left + r.first, x1 = area.left + r.second, t = area.top + y, b = area.top + y1;
+                    polys.push_back({{x0, t}, {x1, t}, {x1, b}, {x0, b}});
+                }
+                y = y1;
+            }
+        }
+    }
+    const size_t pieces = polys.size();
+    d->clip = std::make_shared<RegionData>(makeRegion(std::move(polys), WINDING));
+    return pieces == 0 ? NULLREGION : pieces == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
 int GetClipRgn(HDC hdc, HRGN rgn)
 {
     auto d = liveDc(hdc);

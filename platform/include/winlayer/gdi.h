@@ -205,6 +205,8 @@ WINLAYER_API BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
 WINLAYER_API BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height);
 /* The DC keeps a copy; NULL removes the clip. */
 WINLAYER_API int SelectClipRgn(HDC hdc, HRGN region);
+/* The clip cut to the rectangle (the rectangle alone without a clip). */
+WINLAYER_API int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 /* Copies the DC's clip into region: 1, 0 without a clip, -1 on error. */
 WINLAYER_API int GetClipRgn(HDC hdc, HRGN region);
 

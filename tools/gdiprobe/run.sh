@@ -1,0 +1,44 @@
+#!/bin/sh
+# Differential test of the GDI layer: the probe built for Windows and run
+# under wine (the reference), the same probe built against our layer, and
+# the two outputs compared metric by metric.
+# Usage: tools/gdiprobe/run.sh [build dir of the layer, default build]
+# Skips (exit 0) when MinGW or wine is missing.
+set -e
+cd "$(dirname "$0")/../.."
+root=$PWD
+build=${1:-build}
+work=$root/build-probe
+cxx=x86_64-w64-mingw32-g++-posix
+wine=$(command -v wine64 || command -v wine || true)
+[ -z "$wine" ] && [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64
+if ! command -v "$cxx" >/dev/null 2>&1 || [ -z "$wine" ]; then
+    echo "gdi probe skipped: needs $cxx and wine64 (tools/install-deps.sh installs them)"
+    exit 0
+fi
+mkdir -p "$work"
+export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Code page 936 resolves the GBK face names as on a Chinese Windows.
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    echo "gdi probe: no zh_CN.UTF-8 locale; GBK face names may not resolve" >&2
+fi
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "gdi probe: creating the wine prefix"
+    "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+    # No display: the null graphics driver draws into memory DCs alone.
+    "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$work/wineboot.log" 2>&1
+    "$(dirname "$wine")/wineserver" -w 2>/dev/null || wineserver -w 2>/dev/null || true
+fi
+fonts="$WINEPREFIX/drive_c/windows/Fonts"
+mkdir -p "$fonts"
+for f in /usr/share/wine/fonts/*.ttf; do
+    [ -e "$f" ] && ln -sf "$f" "$fonts/"
+done
+
+"$cxx" -O2 -Wall -Wextra -static -o "$work/gdi-probe.exe" tools/gdiprobe/probe.cpp -lgdi32 -luser32 -lmsimg32
+"$wine" "$work/gdi-probe.exe" "$work/reference.txt" 2>"$work/reference-faces.log"
+cmake --build "$build" --target gdi-probe -j 4 >/dev/null
+"$build/bin/gdi-probe" "$work/layer.txt"
+python3 tools/gdiprobe/compare.py "$work/reference.txt" "$work/layer.txt"
