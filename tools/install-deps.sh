@@ -2,10 +2,10 @@
 # Installs the Debian packages the build, the tests and the demo need.
 # Quiet when everything is present; installs what is missing when run as root.
 set -e
-# The GDI layer maps Tahoma to the face of fonts-wine. The GDI probe
-# (tools/gdiprobe): MinGW for the Windows build, wine64 to run
-# it, the Windows faces of fonts-wine, and a zh_CN locale for code page 936.
-PROBE_PACKAGES="g++-mingw-w64-x86-64-posix wine64 wine fonts-wine locales python3"
+# The GDI layer's faces: Tahoma from fonts-wine, the Arial and Courier New
+# stand-ins from fonts-liberation. The GDI probe (tools/gdiprobe): MinGW for
+# the Windows build, wine64 to run it, a zh_CN locale for code page 936.
+PROBE_PACKAGES="fonts-wine fonts-liberation g++-mingw-w64-x86-64-posix wine64 wine locales python3"
 missing=""
 for p in $PROBE_PACKAGES; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -31,6 +31,17 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$work/wineboot.log" 2>&1
     "$(dirname "$wine")/wineserver" -w 2>/dev/null || wineserver -w 2>/dev/null || true
 fi
+# A Chinese Windows has its Chinese faces; the reference gets them as the CJK
+# faces installed here (the half- and full-width ones for the monospaced
+# 宋体, 黑体 and 仿宋), as the layer maps them.
+if [ ! -f "$WINEPREFIX/.probe-faces" ]; then
+    key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+    for face in 宋体 新宋体 黑体 仿宋; do
+        "$wine" reg add "$key" /v "$face" /d "Noto Sans Mono CJK SC" /f >>"$work/wineboot.log" 2>&1
+    done
+    "$wine" reg add "$key" /v 微软雅黑 /d "Noto Sans CJK SC" /f >>"$work/wineboot.log" 2>&1
+    touch "$WINEPREFIX/.probe-faces"
+fi
 fonts="$WINEPREFIX/drive_c/windows/Fonts"
 mkdir -p "$fonts"
 for f in /usr/share/wine/fonts/*.ttf; do
