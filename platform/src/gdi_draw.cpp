@@ -74,11 +74,13 @@ struct PixelLine {
         const int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
         if (n == 0)
             return;
+        // A coordinate halfway between two pixels goes to the smaller one,
+        // as GDI's lines do.
         auto coord = [n](int64_t start, int64_t delta, int64_t i) {
-            __int128 num = __int128(2) * delta * i + n, den = __int128(2) * n;
+            __int128 num = __int128(2) * delta * i - n, den = __int128(2) * n;
             __int128 q = num / den;
-            if ((num % den != 0) && (num < 0))
-                --q; // floor
+            if ((num % den != 0) && (num > 0))
+                ++q; // ceil
             return start + int64_t(q);
         };
         // First i in [0, n] where pred holds, pred being monotonic (false, then true).
@@ -457,7 +459,12 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH hbrush, int width, int height)
         return TRUE;
     int w = area.right - area.left, h = area.bottom - area.top;
     std::vector<uint8_t> inside = regionMask(*data, area);
-    std::vector<uint8_t> inner = erode(erode(inside, w, h, width, true), w, h, height, false);
+    // GDI's frame: the pixels within width across or height along of the
+    // region's edge (not those near it only diagonally).
+    std::vector<uint8_t> inner = erode(inside, w, h, width, true);
+    const std::vector<uint8_t> vertical = erode(inside, w, h, height, false);
+    for (size_t i = 0; i < inner.size(); ++i)
+        inner[i] &= vertical[i];
     cairo_surface_t *frame = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     unsigned char *fd = cairo_image_surface_get_data(frame);
     int fstride = cairo_image_surface_get_stride(frame);
