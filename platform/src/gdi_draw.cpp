@@ -239,9 +239,72 @@ void normalise(int &a, int &b)
         std::swap(a, b);
 }
 
+/* GDI's ellipse in [l, r) x [t, b) is inscribed in the pixels l .. r-1 and
+ * t .. b-1: its one-pixel outline takes the nearest pixel in each column
+ * where it runs flat and in each row where it runs steep, and its fill the
+ * pixels whose corner lies inside. Only columns and rows in [lo, hi) are
+ * visited, so a far larger ellipse costs its part over the surface. */
+struct EllipsePixels {
+    EllipsePixels(int l, int t, int r, int btm, POINT lo, POINT hi)
+        : cx((double(l) + r - 1) / 2), cy((double(t) + btm - 1) / 2), a((double(r) - l - 1) / 2),
+          b((double(btm) - t - 1) / 2)
+    {
+        auto round = [](double v) { return LONG(std::floor(v + 0.5)); };
+        for (int x = std::max<LONG>(l, lo.x); x < std::min<LONG>(r, hi.x); ++x) {
+            const double dx = x - cx, u = a > 0 ? dx / a : 0;
+            if (std::fabs(u) > 1)
+                continue;
+            const double v = b * std::sqrt(std::max(0.0, 1 - u * u));
+            if (b * b * std::fabs(dx) <= a * a * v + 1e-9) {
+                outline.push_back({x, round(cy - v)});
+                outline.push_back({x, round(cy + v)});
+            }
+        }
+        for (int y = std::max<LONG>(t, lo.y); y < std::min<LONG>(btm, hi.y); ++y) {
+            const double dy = y - cy, u = b > 0 ? dy / b : 0;
+            if (std::fabs(u) > 1)
+                continue;
+            const double v = a * std::sqrt(std::max(0.0, 1 - u * u));
+            if (a * a * std::fabs(dy) <= b * b * v + 1e-9) {
+                outline.push_back({round(cx - v), y});
+                outline.push_back({round(cx + v), y});
+            }
+            spans.push_back({y, LONG(std::ceil(cx - v - 1e-9)), LONG(std::floor(cx + v + 1e-9))});
+        }
+        std::sort(outline.begin(), outline.end(),
+                  [](POINT p, POINT q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+        outline.erase(std::unique(outline.begin(), outline.end(),
+                                  [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; }),
+                      outline.end());
+    }
+    // Leaves out the pixel where the radial towards (x, y) meets the
+    // outline, as an arc leaves out its last pixel.
+    void dropEnd(double x, double y)
+    {
+        const double dx = x - cx, dy = y - cy;
+        const double n = (a > 0 ? dx * dx / (a * a) : 0) + (b > 0 ? dy * dy / (b * b) : 0);
+        if (n <= 0 || outline.empty())
+            return;
+        const double qx = cx + dx / std::sqrt(n), qy = cy + dy / std::sqrt(n);
+        auto nearest = std::min_element(outline.begin(), outline.end(), [&](POINT p, POINT q) {
+            return std::hypot(p.x - qx, p.y - qy) < std::hypot(q.x - qx, q.y - qy);
+        });
+        if (std::hypot(nearest->x - qx, nearest->y - qy) < 1.5)
+            outline.erase(nearest);
+    }
+    double cx, cy, a, b;
+    std::vector<POINT> outline;
+    struct Span {
+        LONG y, x0, x1;
+    };
+    std::vector<Span> spans;
+};
+
 // Outline (and fill) of the ellipse in [l, r) x [t, b). With differing
-// radials only the counter-clockwise arc between them is outlined.
-void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, double startAngle, double endAngle)
+// radials only the counter-clockwise arc between them is outlined; an arc
+// (no fill) leaves out the pixel at its end radial (xEnd, yEnd).
+void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, double startAngle, double endAngle,
+                 double xEnd = 0, double yEnd = 0)
 {
     normalise(l, r);
     normalise(t, b);
@@ -249,17 +312,20 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, doub
         return;
     Painter p(dc);
     cairo_t *cr = p.cr;
-    double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
-    double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
+    const int w = dc.pen->style == PS_NULL ? 0 : dc.pen->width;
+    const Surface &s = *dc.target;
+    const EllipsePixels pixels(l, t, r, b, {-1, -1}, {s.width + 1, s.height + 1});
     if (fill && !dc.brush->null) {
-        ellipsePath(cr, cx, cy, a, bb);
+        for (const auto &span : pixels.spans)
+            if (span.x1 >= span.x0)
+                cairo_rectangle(cr, span.x0, span.y, double(span.x1) - span.x0 + 1, 1);
         setColour(cr, dc.brush->colour);
         cairo_fill(cr);
     }
-    if (dc.pen->style == PS_NULL)
+    if (w == 0)
         return;
-    int w = dc.pen->width;
-    double grow = (w - 1) / 2.0;
+    double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
+    double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
     if (wedge) {
         // Counter-clockwise on screen runs towards smaller angles in y-down space.
         double radius = 2 * (std::max(a, bb) + w + 1);
@@ -268,10 +334,20 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, doub
         cairo_close_path(cr);
         cairo_clip(cr);
     }
+    setColour(cr, dc.pen->colour);
+    if (w == 1) {
+        EllipsePixels outline = pixels;
+        if (!fill)
+            outline.dropEnd(xEnd, yEnd);
+        for (const POINT &q : outline.outline)
+            cairo_rectangle(cr, q.x, q.y, 1, 1);
+        cairo_fill(cr);
+        return;
+    }
+    double grow = (w - 1) / 2.0;
     ellipsePath(cr, cx, cy, a + grow, bb + grow);
     ellipsePath(cr, cx, cy, a + grow - w, bb + grow - w);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    setColour(cr, dc.pen->colour);
     cairo_fill(cr);
 }
 
@@ -388,7 +464,7 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     double cx = (double(left) + right) / 2, cy = (double(top) + bottom) / 2;
     bool wedge = xStart != xEnd || yStart != yEnd;
     double a0 = std::atan2(yStart - cy, xStart - cx), a1 = std::atan2(yEnd - cy, xEnd - cx);
-    drawEllipse(*d, left, top, right, bottom, false, wedge, a0, a1);
+    drawEllipse(*d, left, top, right, bottom, false, wedge, a0, a1, xEnd, yEnd);
     return TRUE;
 }
 
