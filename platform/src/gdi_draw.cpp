@@ -162,6 +162,40 @@ bool clipSegment(double &x0, double &y0, double &x1, double &y1, double lo, doub
     return true;
 }
 
+/* GDI's round end of a pen w pixels wide at p: the pixels of the w-pixel
+ * box from p - w/2 nearer its centre than sqrt(w*w/4 - 1/2) (the whole
+ * box for w = 2). */
+void addPenDot(cairo_t *cr, int w, POINT p)
+{
+    const int l = -(w / 2);
+    const double c = l + (w - 1) / 2.0, r2 = w <= 2 ? 1.0 : w * w / 4.0 - 0.5;
+    for (int y = l; y < l + w; ++y) {
+        int first = l + w, last = l - 1;
+        for (int x = l; x < l + w; ++x)
+            if ((x - c) * (x - c) + (y - c) * (y - c) < r2) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        if (last >= first)
+            cairo_rectangle(cr, double(p.x) + first, double(p.y) + y, last - first + 1, 1);
+    }
+}
+
+// A solid horizontal or vertical segment of a wide pen: the w pixels
+// across from - w/2, both end pixels, and a round end at each.
+void axisLine(cairo_t *cr, const Pen &pen, POINT a, POINT b)
+{
+    const int w = pen.width, l = -(w / 2);
+    if (a.y == b.y)
+        cairo_rectangle(cr, std::min(a.x, b.x), double(a.y) + l, std::abs(double(b.x) - a.x) + 1, w);
+    else
+        cairo_rectangle(cr, double(a.x) + l, std::min(a.y, b.y), w, std::abs(double(b.y) - a.y) + 1);
+    addPenDot(cr, w, a);
+    addPenDot(cr, w, b);
+    setColour(cr, pen.colour);
+    cairo_fill(cr);
+}
+
 void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
 {
     const Pen &pen = *dc.pen;
@@ -182,6 +216,10 @@ void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
         return;
     }
     std::vector<double> dashes = dashPattern(pen);
+    if (count == 2 && dashes.empty() && (pts[0].x == pts[1].x || pts[0].y == pts[1].y)) {
+        axisLine(cr, pen, pts[0], pts[1]);
+        return;
+    }
     cairo_set_line_width(cr, pen.width);
     // Round caps on every dash would close gaps one pen width long: dashes
     // end flat.
@@ -200,6 +238,12 @@ void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
         cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
     setColour(cr, pen.colour);
     cairo_stroke(cr);
+    if (dashes.empty()) {
+        // GDI's round ends cover pixels that cairo's round caps leave out.
+        addPenDot(cr, pen.width, pts[0]);
+        addPenDot(cr, pen.width, pts[count - 1]);
+        cairo_fill(cr);
+    }
 }
 
 // An open polyline with the DC's pen. Call with the DC and surface locked.
