@@ -2,8 +2,10 @@
  *
  * One-pixel pens are stepped pixel by pixel (Bresenham) and leave out the
  * last pixel of each segment, as GDI does; wider pens are stroked by cairo
- * from pixel centres with round caps and joins. Fills cover the pixels whose
- * centres lie inside, which leaves out the right and bottom edges. */
+ * from pixel centres with round joins and end in GDI's round dots, and
+ * axis-aligned segments cover GDI's rows. Regions cover the pixels whose
+ * top-left corners lie inside, which leaves out the right and bottom edges;
+ * one-pixel ellipses and arcs step as GDI's do. */
 #include "gdi_p.h"
 
 #include <algorithm>
@@ -294,27 +296,23 @@ struct EllipsePixels {
           b((double(btm) - t - 1) / 2)
     {
         auto round = [](double v) { return LONG(std::floor(v + 0.5)); };
-        for (int x = std::max<LONG>(l, lo.x); x < std::min<LONG>(r, hi.x); ++x) {
-            const double dx = x - cx, u = a > 0 ? dx / a : 0;
-            if (std::fabs(u) > 1)
-                continue;
-            const double v = b * std::sqrt(std::max(0.0, 1 - u * u));
-            if (b * b * std::fabs(dx) <= a * a * v + 1e-9) {
-                outline.push_back({x, round(cy - v)});
-                outline.push_back({x, round(cy + v)});
+        // Along one axis: where the curve runs flat to it, the nearest pixel
+        // on either side; along rows also the span inside.
+        auto walk = [&](int from, int to, double c, double cAcross, double along, double across, bool rows) {
+            for (int i = from; i < to; ++i) {
+                const double d = i - c, u = along > 0 ? d / along : 0;
+                if (std::fabs(u) > 1)
+                    continue;
+                const double v = across * std::sqrt(std::max(0.0, 1 - u * u));
+                if (across * across * std::fabs(d) <= along * along * v + 1e-9)
+                    for (double e : {cAcross - v, cAcross + v})
+                        outline.push_back(rows ? POINT{round(e), i} : POINT{i, round(e)});
+                if (rows)
+                    spans.push_back({i, LONG(std::ceil(cAcross - v - 1e-9)), LONG(std::floor(cAcross + v + 1e-9))});
             }
-        }
-        for (int y = std::max<LONG>(t, lo.y); y < std::min<LONG>(btm, hi.y); ++y) {
-            const double dy = y - cy, u = b > 0 ? dy / b : 0;
-            if (std::fabs(u) > 1)
-                continue;
-            const double v = a * std::sqrt(std::max(0.0, 1 - u * u));
-            if (a * a * std::fabs(dy) <= b * b * v + 1e-9) {
-                outline.push_back({round(cx - v), y});
-                outline.push_back({round(cx + v), y});
-            }
-            spans.push_back({y, LONG(std::ceil(cx - v - 1e-9)), LONG(std::floor(cx + v + 1e-9))});
-        }
+        };
+        walk(std::max<LONG>(l, lo.x), std::min<LONG>(r, hi.x), cx, cy, a, b, false);
+        walk(std::max<LONG>(t, lo.y), std::min<LONG>(btm, hi.y), cy, cx, b, a, true);
         std::sort(outline.begin(), outline.end(),
                   [](POINT p, POINT q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
         outline.erase(std::unique(outline.begin(), outline.end(),

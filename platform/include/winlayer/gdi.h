@@ -185,7 +185,8 @@ WINLAYER_API BOOL LineTo(HDC hdc, int x, int y);
 WINLAYER_API BOOL Polyline(HDC hdc, const POINT *pts, int count);
 WINLAYER_API BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 /* The radials' ends are accepted; the arc always runs counter-clockwise
- * from the start radial to the end radial (equal radials: the whole outline). */
+ * from the start radial to the end radial (equal radials: the whole outline)
+ * and leaves out the pixel at the end radial. */
 WINLAYER_API BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 
 WINLAYER_API HDC CreateCompatibleDC(HDC hdc);
