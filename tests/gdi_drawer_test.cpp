@@ -468,7 +468,7 @@ TEST_F(GdiDrawerSurface, TextSizeFollowsTheSurface)
     float w = 0, h = 0;
     drawer.getTextWidthHeightW(u"Label", 16, &w, &h, 0);
     EXPECT_EQ(h, float(surfaceFontSize(16, 640, 0)));
-    EXPECT_GT(w, 30.0f);
+    EXPECT_NEAR(w, 31.0f, 3.1f) << "GDI sets \"Label\" 31 px wide in bold Tahoma at 13 px";
     drawer.setClipRect(0, 0, 400, 300);
     float w2 = 0, h2 = 0;
     drawer.getTextWidthHeightW(u"Label", 16, &w2, &h2, 0);
@@ -503,7 +503,9 @@ TEST_F(GdiDrawerSurface, StringOnAVerticalSegmentReadsDownwards)
     int drawn = ink(0, 0, 640, 480);
     EXPECT_GT(drawn, 100);
     EXPECT_EQ(ink(300 - cell - 2, 98, 302, 480), drawn);
-    EXPECT_GT(ink(0, 200, 640, 480), 0) << "the text reaches down past the middle";
+    float w = 0, h = 0;
+    drawer.getTextWidthHeightW(u"Vertical label", 20, &w, &h, 0);
+    EXPECT_GT(ink(0, 100 + int(w * 0.8f), 640, 480), 0) << "the text runs down from the upper end over its width";
 }
 
 TEST_F(GdiDrawerSurface, StringRefusals)

@@ -199,6 +199,34 @@ TEST_F(GdiSurface, ClipLimitsDrawingUntilRemoved)
         DeleteObject(o);
 }
 
+TEST_F(GdiSurface, IntersectClipRectCutsTheClip)
+{
+    const COLORREF green = RGB(0, 255, 0);
+    HBRUSH brush = CreateSolidBrush(green);
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    EXPECT_EQ(IntersectClipRect(hdc, 10, 10, 60, 40), SIMPLEREGION) << "without a clip: the rectangle";
+    EXPECT_EQ(IntersectClipRect(hdc, 30, 0, 100, 30), SIMPLEREGION);
+    FillRgn(hdc, all, brush);
+    EXPECT_EQ(inkCount(0, 0, W, H), 30 * 20);
+    EXPECT_EQ(at(30, 10), green);
+    EXPECT_EQ(at(59, 29), green);
+    EXPECT_EQ(at(29, 10), 0u);
+    EXPECT_EQ(at(59, 30), 0u);
+    EXPECT_EQ(IntersectClipRect(hdc, 150, 50, 190, 90), NULLREGION);
+    // A slanted clip keeps its edge inside the rectangle.
+    const POINT triangle[] = {{100, 0}, {200, 0}, {100, 100}};
+    HRGN slanted = CreatePolygonRgn(triangle, 3, WINDING);
+    SelectClipRgn(hdc, slanted);
+    EXPECT_EQ(IntersectClipRect(hdc, 100, 0, 160, 60), COMPLEXREGION);
+    FillRgn(hdc, all, brush);
+    EXPECT_EQ(at(150, 45), green);
+    EXPECT_EQ(at(155, 55), 0u) << "outside the triangle";
+    EXPECT_EQ(at(165, 10), 0u) << "outside the rectangle";
+    SelectClipRgn(hdc, nullptr);
+    for (HGDIOBJ o : {(HGDIOBJ)brush, (HGDIOBJ)all, (HGDIOBJ)slanted})
+        DeleteObject(o);
+}
+
 TEST_F(GdiSurface, AlphaBlendAndColourKey)
 {
     HDC mem = CreateCompatibleDC(hdc);

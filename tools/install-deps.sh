@@ -6,11 +6,18 @@
 # Windows build takes jsoncpp's sources.
 set -e
 PACKAGES="cmake make g++ pkg-config binutils libgtest-dev libgmock-dev googletest libbenchmark-dev \
-libcairo2-dev libpango1.0-dev libjsoncpp-dev libstb-dev fontconfig fonts-noto-cjk fonts-wqy-microhei \
-clang libclang-rt-14-dev"
+libcairo2-dev libpango1.0-dev libharfbuzz-dev libjsoncpp-dev libstb-dev fontconfig fonts-noto-cjk fonts-wqy-microhei \
+fonts-wine fonts-liberation clang libclang-rt-14-dev"
+# The GDI layer's faces: Tahoma from fonts-wine, the Arial and Courier New
+# stand-ins from fonts-liberation. The Windows mode also serves the GDI probe
+# (tools/gdiprobe), which runs under Wine in a zh_CN locale for code page 936.
 if [ "$1" = windows ]; then
-    PACKAGES="cmake make dpkg-dev libstb-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64"
+    PACKAGES="cmake make dpkg-dev libstb-dev g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 \
+fonts-wine fonts-liberation locales python3"
 fi
+zh_locale_missing() {
+    [ "$1" = windows ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'
+}
 
 missing=""
 for p in $PACKAGES; do
@@ -21,7 +28,7 @@ need_src=""
 if [ "$1" = windows ] && ! apt-cache showsrc libjsoncpp 2>/dev/null | grep -q '^Package:'; then
     need_src=yes
 fi
-[ -z "$missing" ] && [ -z "$need_src" ] && exit 0
+[ -z "$missing" ] && [ -z "$need_src" ] && ! zh_locale_missing "$1" && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
     [ -n "$missing" ] && echo "Missing Debian packages:$missing" >&2 && \
@@ -63,3 +70,8 @@ fi
 [ -n "$missing" ] && echo "Installing:$missing"
 apt-get update -qq
 [ -z "$missing" ] || apt-get install -y -qq --no-install-recommends $missing >/dev/null
+if zh_locale_missing "$1"; then
+    sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen >/dev/null
+fi

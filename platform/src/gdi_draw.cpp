@@ -2,8 +2,10 @@
  *
  * One-pixel pens are stepped pixel by pixel (Bresenham) and leave out the
  * last pixel of each segment, as GDI does; wider pens are stroked by cairo
- * from pixel centres with round caps and joins. Fills cover the pixels whose
- * centres lie inside, which leaves out the right and bottom edges. */
+ * from pixel centres with round joins and end in GDI's round dots, and
+ * axis-aligned segments cover GDI's rows. Regions cover the pixels whose
+ * top-left corners lie inside, which leaves out the right and bottom edges;
+ * one-pixel ellipses and arcs step as GDI's do. */
 #include "gdi_p.h"
 
 #include <algorithm>
@@ -74,11 +76,13 @@ struct PixelLine {
         const int64_t n = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
         if (n == 0)
             return;
+        // A coordinate halfway between two pixels goes to the smaller one,
+        // as GDI's lines do.
         auto coord = [n](int64_t start, int64_t delta, int64_t i) {
-            __int128 num = __int128(2) * delta * i + n, den = __int128(2) * n;
+            __int128 num = __int128(2) * delta * i - n, den = __int128(2) * n;
             __int128 q = num / den;
-            if ((num % den != 0) && (num < 0))
-                --q; // floor
+            if ((num % den != 0) && (num > 0))
+                ++q; // ceil
             return start + int64_t(q);
         };
         // First i in [0, n] where pred holds, pred being monotonic (false, then true).
@@ -160,6 +164,40 @@ bool clipSegment(double &x0, double &y0, double &x1, double &y1, double lo, doub
     return true;
 }
 
+/* GDI's round end of a pen w pixels wide at p: the pixels of the w-pixel
+ * box from p - w/2 nearer its centre than sqrt(w*w/4 - 1/2) (the whole
+ * box for w = 2). */
+void addPenDot(cairo_t *cr, int w, POINT p)
+{
+    const int l = -(w / 2);
+    const double c = l + (w - 1) / 2.0, r2 = w <= 2 ? 1.0 : w * w / 4.0 - 0.5;
+    for (int y = l; y < l + w; ++y) {
+        int first = l + w, last = l - 1;
+        for (int x = l; x < l + w; ++x)
+            if ((x - c) * (x - c) + (y - c) * (y - c) < r2) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        if (last >= first)
+            cairo_rectangle(cr, double(p.x) + first, double(p.y) + y, last - first + 1, 1);
+    }
+}
+
+// A solid horizontal or vertical segment of a wide pen: the w pixels
+// across from - w/2, both end pixels, and a round end at each.
+void axisLine(cairo_t *cr, const Pen &pen, POINT a, POINT b)
+{
+    const int w = pen.width, l = -(w / 2);
+    if (a.y == b.y)
+        cairo_rectangle(cr, std::min(a.x, b.x), double(a.y) + l, std::abs(double(b.x) - a.x) + 1, w);
+    else
+        cairo_rectangle(cr, double(a.x) + l, std::min(a.y, b.y), w, std::abs(double(b.y) - a.y) + 1);
+    addPenDot(cr, w, a);
+    addPenDot(cr, w, b);
+    setColour(cr, pen.colour);
+    cairo_fill(cr);
+}
+
 void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
 {
     const Pen &pen = *dc.pen;
@@ -180,6 +218,10 @@ void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
         return;
     }
     std::vector<double> dashes = dashPattern(pen);
+    if (count == 2 && dashes.empty() && (pts[0].x == pts[1].x || pts[0].y == pts[1].y)) {
+        axisLine(cr, pen, pts[0], pts[1]);
+        return;
+    }
     cairo_set_line_width(cr, pen.width);
     // Round caps on every dash would close gaps one pen width long: dashes
     // end flat.
@@ -198,6 +240,12 @@ void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
         cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
     setColour(cr, pen.colour);
     cairo_stroke(cr);
+    if (dashes.empty()) {
+        // GDI's round ends cover pixels that cairo's round caps leave out.
+        addPenDot(cr, pen.width, pts[0]);
+        addPenDot(cr, pen.width, pts[count - 1]);
+        cairo_fill(cr);
+    }
 }
 
 // An open polyline with the DC's pen. Call with the DC and surface locked.
@@ -237,9 +285,68 @@ void normalise(int &a, int &b)
         std::swap(a, b);
 }
 
+/* GDI's ellipse in [l, r) x [t, b) is inscribed in the pixels l .. r-1 and
+ * t .. b-1: its one-pixel outline takes the nearest pixel in each column
+ * where it runs flat and in each row where it runs steep, and its fill the
+ * pixels whose corner lies inside. Only columns and rows in [lo, hi) are
+ * visited, so a far larger ellipse costs its part over the surface. */
+struct EllipsePixels {
+    EllipsePixels(int l, int t, int r, int btm, POINT lo, POINT hi)
+        : cx((double(l) + r - 1) / 2), cy((double(t) + btm - 1) / 2), a((double(r) - l - 1) / 2),
+          b((double(btm) - t - 1) / 2)
+    {
+        auto round = [](double v) { return LONG(std::floor(v + 0.5)); };
+        // Along one axis: where the curve runs flat to it, the nearest pixel
+        // on either side; along rows also the span inside.
+        auto walk = [&](int from, int to, double c, double cAcross, double along, double across, bool rows) {
+            for (int i = from; i < to; ++i) {
+                const double d = i - c, u = along > 0 ? d / along : 0;
+                if (std::fabs(u) > 1)
+                    continue;
+                const double v = across * std::sqrt(std::max(0.0, 1 - u * u));
+                if (across * across * std::fabs(d) <= along * along * v + 1e-9)
+                    for (double e : {cAcross - v, cAcross + v})
+                        outline.push_back(rows ? POINT{round(e), i} : POINT{i, round(e)});
+                if (rows)
+                    spans.push_back({i, LONG(std::ceil(cAcross - v - 1e-9)), LONG(std::floor(cAcross + v + 1e-9))});
+            }
+        };
+        walk(std::max<LONG>(l, lo.x), std::min<LONG>(r, hi.x), cx, cy, a, b, false);
+        walk(std::max<LONG>(t, lo.y), std::min<LONG>(btm, hi.y), cy, cx, b, a, true);
+        std::sort(outline.begin(), outline.end(),
+                  [](POINT p, POINT q) { return p.y != q.y ? p.y < q.y : p.x < q.x; });
+        outline.erase(std::unique(outline.begin(), outline.end(),
+                                  [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; }),
+                      outline.end());
+    }
+    // Leaves out the pixel where the radial towards (x, y) meets the
+    // outline, as an arc leaves out its last pixel.
+    void dropEnd(double x, double y)
+    {
+        const double dx = x - cx, dy = y - cy;
+        const double n = (a > 0 ? dx * dx / (a * a) : 0) + (b > 0 ? dy * dy / (b * b) : 0);
+        if (n <= 0 || outline.empty())
+            return;
+        const double qx = cx + dx / std::sqrt(n), qy = cy + dy / std::sqrt(n);
+        auto nearest = std::min_element(outline.begin(), outline.end(), [&](POINT p, POINT q) {
+            return std::hypot(p.x - qx, p.y - qy) < std::hypot(q.x - qx, q.y - qy);
+        });
+        if (std::hypot(nearest->x - qx, nearest->y - qy) < 1.5)
+            outline.erase(nearest);
+    }
+    double cx, cy, a, b;
+    std::vector<POINT> outline;
+    struct Span {
+        LONG y, x0, x1;
+    };
+    std::vector<Span> spans;
+};
+
 // Outline (and fill) of the ellipse in [l, r) x [t, b). With differing
-// radials only the counter-clockwise arc between them is outlined.
-void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, double startAngle, double endAngle)
+// radials only the counter-clockwise arc between them is outlined; an arc
+// (no fill) leaves out the pixel at its end radial (xEnd, yEnd).
+void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, double startAngle, double endAngle,
+                 double xEnd = 0, double yEnd = 0)
 {
     normalise(l, r);
     normalise(t, b);
@@ -247,17 +354,20 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, doub
         return;
     Painter p(dc);
     cairo_t *cr = p.cr;
-    double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
-    double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
+    const int w = dc.pen->style == PS_NULL ? 0 : dc.pen->width;
+    const Surface &s = *dc.target;
+    const EllipsePixels pixels(l, t, r, b, {-1, -1}, {s.width + 1, s.height + 1});
     if (fill && !dc.brush->null) {
-        ellipsePath(cr, cx, cy, a, bb);
+        for (const auto &span : pixels.spans)
+            if (span.x1 >= span.x0)
+                cairo_rectangle(cr, span.x0, span.y, double(span.x1) - span.x0 + 1, 1);
         setColour(cr, dc.brush->colour);
         cairo_fill(cr);
     }
-    if (dc.pen->style == PS_NULL)
+    if (w == 0)
         return;
-    int w = dc.pen->width;
-    double grow = (w - 1) / 2.0;
+    double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
+    double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
     if (wedge) {
         // Counter-clockwise on screen runs towards smaller angles in y-down space.
         double radius = 2 * (std::max(a, bb) + w + 1);
@@ -266,10 +376,20 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, doub
         cairo_close_path(cr);
         cairo_clip(cr);
     }
+    setColour(cr, dc.pen->colour);
+    if (w == 1) {
+        EllipsePixels outline = pixels;
+        if (!fill)
+            outline.dropEnd(xEnd, yEnd);
+        for (const POINT &q : outline.outline)
+            cairo_rectangle(cr, q.x, q.y, 1, 1);
+        cairo_fill(cr);
+        return;
+    }
+    double grow = (w - 1) / 2.0;
     ellipsePath(cr, cx, cy, a + grow, bb + grow);
     ellipsePath(cr, cx, cy, a + grow - w, bb + grow - w);
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-    setColour(cr, dc.pen->colour);
     cairo_fill(cr);
 }
 
@@ -386,7 +506,7 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     double cx = (double(left) + right) / 2, cy = (double(top) + bottom) / 2;
     bool wedge = xStart != xEnd || yStart != yEnd;
     double a0 = std::atan2(yStart - cy, xStart - cx), a1 = std::atan2(yEnd - cy, xEnd - cx);
-    drawEllipse(*d, left, top, right, bottom, false, wedge, a0, a1);
+    drawEllipse(*d, left, top, right, bottom, false, wedge, a0, a1, xEnd, yEnd);
     return TRUE;
 }
 
@@ -457,7 +577,12 @@ BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH hbrush, int width, int height)
         return TRUE;
     int w = area.right - area.left, h = area.bottom - area.top;
     std::vector<uint8_t> inside = regionMask(*data, area);
-    std::vector<uint8_t> inner = erode(erode(inside, w, h, width, true), w, h, height, false);
+    // GDI's frame: the pixels within width across or height along of the
+    // region's edge (not those near it only diagonally).
+    std::vector<uint8_t> inner = erode(inside, w, h, width, true);
+    const std::vector<uint8_t> vertical = erode(inside, w, h, height, false);
+    for (size_t i = 0; i < inner.size(); ++i)
+        inner[i] &= vertical[i];
     cairo_surface_t *frame = cairo_image_surface_create(CAIRO_FORMAT_A8, w, h);
     unsigned char *fd = cairo_image_surface_get_data(frame);
     int fstride = cairo_image_surface_get_stride(frame);
@@ -492,6 +617,57 @@ int SelectClipRgn(HDC hdc, HRGN rgn)
         return SIMPLEREGION;
     return data->empty() ? NULLREGION : (data->polygons.size() == 1 && data->polygons[0].size() == 4 ? SIMPLEREGION
                                                                                                       : COMPLEXREGION);
+}
+
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom)
+{
+    auto d = liveDc(hdc);
+    if (!d)
+        return 0;
+    normalise(left, right);
+    normalise(top, bottom);
+    std::lock_guard<std::mutex> lock(d->mutex);
+    std::vector<std::vector<POINT>> polys;
+    if (!d->clip) {
+        if (right > left && bottom > top)
+            polys.push_back({{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+    } else {
+        // The clip's pixels inside the rectangle, as rectangles: a row's runs,
+        // merged with the rows below while they repeat.
+        RECT area = {std::max(left, d->clip->box.left), std::max(top, d->clip->box.top),
+                     std::min(right, d->clip->box.right), std::min(bottom, d->clip->box.bottom)};
+        if (area.right > area.left && area.bottom > area.top) {
+            int w = area.right - area.left, h = area.bottom - area.top;
+            std::vector<uint8_t> mask = regionMask(*d->clip, area);
+            auto rowRuns = [&](int y) {
+                std::vector<std::pair<int, int>> runs;
+                for (int x = 0; x < w; ++x) {
+                    if (!mask[size_t(y) * w + x])
+                        continue;
+                    int x1 = x;
+                    while (x1 < w && mask[size_t(y) * w + x1])
+                        ++x1;
+                    runs.emplace_back(x, x1);
+                    x = x1;
+                }
+                return runs;
+            };
+            for (int y = 0; y < h;) {
+                std::vector<std::pair<int, int>> runs = rowRuns(y);
+                int y1 = y + 1;
+                while (y1 < h && rowRuns(y1) == runs)
+                    ++y1;
+                for (const auto &r : runs) {
+                    LONG x0 = area.left + r.first, x1 = area.left + r.second, t = area.top + y, b = area.top + y1;
+                    polys.push_back({{x0, t}, {x1, t}, {x1, b}, {x0, b}});
+                }
+                y = y1;
+            }
+        }
+    }
+    const size_t pieces = polys.size();
+    d->clip = std::make_shared<RegionData>(makeRegion(std::move(polys), WINDING));
+    return pieces == 0 ? NULLREGION : pieces == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 int GetClipRgn(HDC hdc, HRGN rgn)

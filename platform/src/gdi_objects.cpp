@@ -262,12 +262,18 @@ void setColour(cairo_t *cr, COLORREF c)
 
 void addRegionPath(cairo_t *cr, const RegionData &region)
 {
+    // GDI takes a pixel into a region when its top-left corner lies inside,
+    // or on a left or top edge; cairo samples pixel centres. So the outline
+    // moves half a pixel, less cairo's smallest step up and left, which
+    // turns a corner on a right or bottom edge out (and changes nothing for
+    // rectangles).
+    const double shift = 0.5 - 1.0 / 256;
     for (const auto &poly : region.polygons) {
         if (poly.empty())
             continue;
-        cairo_move_to(cr, poly[0].x, poly[0].y);
+        cairo_move_to(cr, poly[0].x + shift, poly[0].y + shift);
         for (size_t i = 1; i < poly.size(); ++i)
-            cairo_line_to(cr, poly[i].x, poly[i].y);
+            cairo_line_to(cr, poly[i].x + shift, poly[i].y + shift);
         cairo_close_path(cr);
     }
 }

@@ -1,8 +1,9 @@
 /* Fonts and text: CreateFontIndirectA's faces mapped to installed families,
  * TextOutW and DrawTextW through pango.
  *
- * lfHeight > 0 is the cell height (ascent + descent of the face), < 0 the em
- * size; lfWidth > 0 stretches the glyphs to that average width. Text is
+ * lfHeight > 0 is the cell height (the face's usWinAscent + usWinDescent),
+ * < 0 the em size; lfWidth > 0 stretches the glyphs by lfWidth over the
+ * face's own average width (xAvgCharWidth); advances are whole pixels. Text is
  * placed by the top-left of its cell and rotated counter-clockwise about it
  * by lfEscapement tenths of a degree. A line's height is always the cell
  * height of the selected face, also where a fallback face supplies glyphs.
@@ -22,6 +23,7 @@
 #include "gdi_p.h"
 
 #include <fontconfig/fontconfig.h>
+#include <hb.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
@@ -33,27 +35,32 @@
 
 namespace winlayer {
 
-/* Face names (as the ANSI code page decodes them) to fontconfig families.
- * The Chinese faces need a CJK family; Latin faces fall back to one for the
- * characters they lack, as GDI's font linking does on Windows. */
+/* Face names (as the ANSI code page decodes them) to fontconfig families,
+ * as GDI maps them on a Chinese system: a face it has is used whatever the
+ * pitch asked for (Tahoma is the one Debian's fonts-wine ships; 宋体, 黑体 and
+ * 仿宋 are half- and full-width faces like the monospaced CJK cut); a face
+ * it lacks becomes the Arial stand-in, or the Courier New one for
+ * FIXED_PITCH. Latin faces take the characters they lack from the CJK face,
+ * as GDI's font linking does. */
 struct FaceMapping {
-    const char *faces[6];
+    const char *faces[4];
     const char *families;
 };
+#define CJK_FAMILIES "Noto Sans CJK SC, WenQuanYi Micro Hei, WenQuanYi Zen Hei"
+#define CJK_MONO_FAMILIES "Noto Sans Mono CJK SC, WenQuanYi Micro Hei Mono, " CJK_FAMILIES
 static const FaceMapping kFaceTable[] = {
-    {{u8"宋体", u8"新宋体", u8"仿宋", nullptr, nullptr, nullptr},
-     "Noto Serif CJK SC, AR PL UMing CN, WenQuanYi Micro Hei"},
-    {{u8"黑体", u8"微软雅黑", nullptr, nullptr, nullptr, nullptr},
-     "Noto Sans CJK SC, WenQuanYi Micro Hei, WenQuanYi Zen Hei"},
-    {{"FixedSys", nullptr, nullptr, nullptr, nullptr, nullptr},
-     "DejaVu Sans Mono, Noto Sans Mono CJK SC, WenQuanYi Micro Hei Mono"},
-    {{"Tahoma", "System", "", nullptr, nullptr, nullptr}, "DejaVu Sans, Noto Sans CJK SC, WenQuanYi Micro Hei"},
-    {{"Montserrat Regular", "Montserrat", nullptr, nullptr, nullptr, nullptr},
-     "Montserrat, DejaVu Sans, Noto Sans CJK SC, WenQuanYi Micro Hei"},
+    {{u8"宋体", u8"新宋体", u8"仿宋", u8"黑体"}, CJK_MONO_FAMILIES},
+    {{u8"微软雅黑", nullptr, nullptr, nullptr}, CJK_FAMILIES},
+    {{"Tahoma", nullptr, nullptr, nullptr}, "Tahoma, " CJK_FAMILIES},
+    {{"Montserrat Regular", "Montserrat", nullptr, nullptr}, "Montserrat, Liberation Sans, Arimo, " CJK_FAMILIES},
 };
-// CJK families with a real bold face come first: synthetic bold of rotated
-// glyphs comes out distorted.
-static const char kFallbackFamilies[] = "DejaVu Sans, Noto Sans CJK SC, WenQuanYi Micro Hei";
+// For faces not installed. The CJK families have a real bold face: synthetic
+// bold of rotated glyphs comes out distorted.
+static const char kFallbackFamilies[] = "Liberation Sans, Arimo, " CJK_FAMILIES;
+static const char kFallbackFixedPitch[] = "Liberation Mono, Cousine, " CJK_MONO_FAMILIES;
+// The Windows faces the table names that fontconfig may not list.
+static const char *const kWindowsFaceFiles[] = {"/usr/share/wine/fonts/tahoma.ttf",
+                                                "/usr/share/wine/fonts/tahomabd.ttf"};
 
 struct FontFace {
     FontFace() = default;
@@ -62,8 +69,10 @@ struct FontFace {
     ~FontFace() { pango_font_description_free(desc); }
     PangoFontDescription *desc = nullptr;
     std::string key;
+    std::string primary; // the family that supplies the face's metrics
     int cell = 16;
     double ascent = 12;
+    double em = 12;     // pixels
     double scaleX = 1.0;
     int escapement = 0;
 };
@@ -113,7 +122,7 @@ bool sameFace(const char *a, const std::string &b)
     return true;
 }
 
-std::string familiesFor(const std::string &face)
+std::string familiesFor(const std::string &face, bool fixedPitch)
 {
     for (const FaceMapping &m : kFaceTable)
         for (const char *f : m.faces)
@@ -121,7 +130,7 @@ std::string familiesFor(const std::string &face)
                 return m.families;
     std::string name = face;
     std::replace(name.begin(), name.end(), ',', ' ');
-    return name + ", " + kFallbackFamilies;
+    return name + ", " + (fixedPitch ? kFallbackFixedPitch : kFallbackFamilies);
 }
 
 /* A layout's glyph coverage for one device matrix (translation aside): an A8
@@ -158,7 +167,11 @@ struct ThreadText {
     ThreadText()
     {
         static std::once_flag fontconfigReady;
-        std::call_once(fontconfigReady, [] { FcInit(); });
+        std::call_once(fontconfigReady, [] {
+            FcInit();
+            for (const char *file : kWindowsFaceFiles)
+                FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8 *>(file));
+        });
         context = pango_font_map_create_context(pango_cairo_font_map_get_default());
         cairo_font_options_t *options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
@@ -196,36 +209,74 @@ struct Metrics {
     double cell, ascent, charWidth; // per pixel of em size
 };
 
-Metrics familyMetrics(const std::string &families, int weight)
+/* GDI's metrics of a font file, per em: the cell from the OS/2 table's
+ * usWinAscent and usWinDescent, the average character width that lfWidth
+ * is measured against from its xAvgCharWidth. Cached per face (family and
+ * style, whatever the size) behind a reader-writer lock. */
+Metrics fontMetrics(PangoFont *font)
 {
     static std::shared_mutex lock;
     static auto *known = new std::unordered_map<std::string, Metrics>();
-    std::string key = families + "|" + std::to_string(weight);
+    PangoFontDescription *d = pango_font_describe(font);
+    const double size = pango_font_description_get_size(d) / double(PANGO_SCALE);
+    pango_font_description_unset_fields(d, PANGO_FONT_MASK_SIZE);
+    char *text = pango_font_description_to_string(d);
+    std::string key = text;
+    g_free(text);
+    pango_font_description_free(d);
     {
         std::shared_lock<std::shared_mutex> guard(lock);
         auto it = known->find(key);
         if (it != known->end())
             return it->second;
     }
-    // Measured on this thread's context; a race measures twice, alike.
-    PangoFontDescription *desc = pango_font_description_from_string(families.c_str());
-    pango_font_description_set_weight(desc, PangoWeight(weight));
-    pango_font_description_set_absolute_size(desc, 100.0 * PANGO_SCALE);
-    PangoFontMetrics *fm =
-        pango_context_get_metrics(threadText().context, desc, pango_language_from_string("en"));
     Metrics m{1.2, 0.95, 0.55};
-    if (fm) {
-        double ascent = pango_font_metrics_get_ascent(fm) / double(PANGO_SCALE) / 100.0;
-        double descent = pango_font_metrics_get_descent(fm) / double(PANGO_SCALE) / 100.0;
-        double width = pango_font_metrics_get_approximate_char_width(fm) / double(PANGO_SCALE) / 100.0;
+    hb_face_t *face = hb_font_get_face(pango_font_get_hb_font(font));
+    const double upem = hb_face_get_upem(face);
+    hb_blob_t *os2 = hb_face_reference_table(face, HB_TAG('O', 'S', '/', '2'));
+    unsigned length = 0;
+    const auto *t = reinterpret_cast<const unsigned char *>(hb_blob_get_data(os2, &length));
+    auto u16 = [t](unsigned at) { return unsigned(t[at]) << 8 | t[at + 1]; };
+    if (t && length >= 78 && upem > 0) {
+        const double avg = int16_t(u16(2)), ascent = u16(74), descent = u16(76);
         if (ascent + descent > 0)
-            m = {ascent + descent, ascent, width > 0 ? width : 0.55};
+            m = {(ascent + descent) / upem, ascent / upem, avg > 0 ? avg / upem : 0.55};
+    } else if (PangoFontMetrics *fm = pango_font_get_metrics(font, nullptr)) {
+        // No OS/2 table: pango's metrics at the font's size.
+        double ascent = pango_font_metrics_get_ascent(fm) / double(PANGO_SCALE);
+        double descent = pango_font_metrics_get_descent(fm) / double(PANGO_SCALE);
+        double width = pango_font_metrics_get_approximate_char_width(fm) / double(PANGO_SCALE);
+        if (size > 0 && ascent + descent > 0)
+            m = {(ascent + descent) / size, ascent / size, width > 0 ? width / size : 0.55};
         pango_font_metrics_unref(fm);
     }
-    pango_font_description_free(desc);
+    hb_blob_destroy(os2);
     std::unique_lock<std::shared_mutex> guard(lock);
-    (*known)[key] = m;
-    return m;
+    return known->emplace(key, m).first->second;
+}
+
+std::string familyOf(PangoFont *font)
+{
+    PangoFontDescription *d = pango_font_describe(font);
+    std::string family = pango_font_description_get_family(d) ? pango_font_description_get_family(d) : "";
+    pango_font_description_free(d);
+    return family;
+}
+
+// The family that fontconfig gives the first place among the face's
+// families, and its metrics.
+std::string primaryFamily(const PangoFontDescription *desc, Metrics *m)
+{
+    PangoFontDescription *at = pango_font_description_copy(desc);
+    pango_font_description_set_absolute_size(at, 100.0 * PANGO_SCALE);
+    PangoFont *font = pango_context_load_font(threadText().context, at);
+    pango_font_description_free(at);
+    if (!font)
+        return std::string();
+    *m = fontMetrics(font);
+    std::string family = familyOf(font);
+    g_object_unref(font);
+    return family;
 }
 
 // '&' marks the next character (underlined); "&&" is a literal '&'.
@@ -246,6 +297,71 @@ std::u16string stripPrefixes(const std::u16string &s, int *underline)
         out += s[i];
     }
     return out;
+}
+
+/* GDI's advances are whole pixels, before and after lfWidth's stretch:
+ * each glyph's width is rounded, stretched and rounded again, and set so
+ * that scaled by scaleX it gives that. Returns the line's advance in device
+ * pixels (pango's cached extents do not see the change). */
+int roundAdvances(PangoLayout *layout, double scaleX)
+{
+    int64_t total = 0;
+    for (GSList *l = pango_layout_get_lines_readonly(layout); l; l = l->next)
+        for (GSList *r = static_cast<PangoLayoutLine *>(l->data)->runs; r; r = r->next) {
+            PangoGlyphString *glyphs = static_cast<PangoLayoutRun *>(r->data)->glyphs;
+            for (int i = 0; i < glyphs->num_glyphs; ++i) {
+                PangoGlyphGeometry &g = glyphs->glyphs[i].geometry;
+                const double pixels = std::floor(std::floor(g.width / double(PANGO_SCALE) + 0.5) * scaleX + 0.5);
+                g.width = int(std::lround(pixels * PANGO_SCALE / scaleX));
+                total += int64_t(pixels);
+            }
+        }
+    return int(std::min<int64_t>(total, 1 << 30));
+}
+
+/* Glyphs that the selected face lacks come from a linked face, which GDI
+ * sizes to the selected face's cell (its em is the cell over its own cell
+ * per em) and sets on the selected face's baseline; each still advances
+ * one em of the selected face (the linked glyphs are CJK, one em wide). So
+ * such runs get their own size and the difference as letter spacing. */
+void sizeLinkedRuns(PangoLayout *layout, const FontFace &face)
+{
+    PangoAttrList *attrs = nullptr;
+    PangoLayoutIter *it = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun *run = pango_layout_iter_get_run_readonly(it);
+        if (!run || !run->item->analysis.font || familyOf(run->item->analysis.font) == face.primary)
+            continue;
+        const Metrics m = fontMetrics(run->item->analysis.font);
+        const double em = face.cell / m.cell;
+        if (!attrs) {
+            PangoAttrList *had = pango_layout_get_attributes(layout);
+            attrs = had ? pango_attr_list_copy(had) : pango_attr_list_new();
+        }
+        const unsigned start = unsigned(run->item->offset), end = unsigned(run->item->offset + run->item->length);
+        PangoAttribute *size = pango_attr_size_new_absolute(int(em * PANGO_SCALE));
+        size->start_index = start;
+        size->end_index = end;
+        pango_attr_list_insert(attrs, size);
+        PangoAttribute *spacing = pango_attr_letter_spacing_new(int((face.em - em) * PANGO_SCALE));
+        spacing->start_index = start;
+        spacing->end_index = end;
+        pango_attr_list_insert(attrs, spacing);
+    } while (pango_layout_iter_next_run(it));
+    pango_layout_iter_free(it);
+    if (attrs) {
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
+}
+
+// The layout of one line as GDI sets it: linked runs sized, advances
+// rounded. Returns its width in device pixels.
+int setGdiMetrics(PangoLayout *layout, const FontFace &face, bool linkedSized)
+{
+    if (!linkedSized)
+        sizeLinkedRuns(layout, face);
+    return roundAdvances(layout, face.scaleX);
 }
 
 ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, int underline)
@@ -277,10 +393,8 @@ ThreadText::Entry &layoutFor(const FontFace &face, const std::u16string &text, i
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    ThreadText::Entry e{layout, int(std::lround(logical.width / double(PANGO_SCALE) * face.scaleX)),
-                        pango_layout_get_baseline(layout) / double(PANGO_SCALE), {}};
+    const int width = setGdiMetrics(layout, face, false);
+    ThreadText::Entry e{layout, width, pango_layout_get_baseline(layout) / double(PANGO_SCALE), {}};
     return t.cache.emplace(key, std::move(e)).first->second;
 }
 
@@ -342,7 +456,7 @@ cairo_surface_t *coverage(PangoLayout *layout, const cairo_matrix_t &m, double t
  * at user point (0, top) as drawLine places it; made at the first use. Null
  * when a mask cannot be made now. A layout that cannot be split cleanly into
  * masks, or whose masks would be too large, is marked to be drawn directly. */
-const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double top, int cell)
+const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double top, const FontFace &face)
 {
     // Masks move by whole pixels only.
     if (m.x0 != std::floor(m.x0) || m.y0 != std::floor(m.y0))
@@ -375,7 +489,7 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
             minY = std::min(minY, dy);
             maxY = std::max(maxY, dy);
         }
-        const int margin = 4 + cell / 16;
+        const int margin = 4 + face.cell / 16;
         const double left = std::floor(minX) - margin, upper = std::floor(minY) - margin;
         const double w = std::ceil(maxX) - left + margin, h = std::ceil(maxY) - upper + margin;
         mask->direct = w * h > double(kMaxMaskPixels);
@@ -390,7 +504,8 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
                 // The other runs drawn clear (alpha 1 of 65535 is nothing
                 // to cairo); alpha does not take part in shaping.
                 layout = pango_layout_copy(e.layout);
-                PangoAttrList *attrs = pango_attr_list_new();
+                PangoAttrList *had = pango_layout_get_attributes(layout);
+                PangoAttrList *attrs = had ? pango_attr_list_copy(had) : pango_attr_list_new();
                 for (size_t j = 0; j < runs.size(); ++j) {
                     PangoAttribute *a = pango_attr_foreground_alpha_new(j == r ? 65535 : 1);
                     a->start_index = unsigned(runs[j].first);
@@ -399,6 +514,7 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
                 }
                 pango_layout_set_attributes(layout, attrs);
                 pango_attr_list_unref(attrs);
+                setGdiMetrics(layout, face, true);
                 mask->direct = layoutRuns(layout) != runs;
             }
             cairo_surface_t *run = mask->direct ? nullptr : coverage(layout, placed, top, int(w), int(h));
@@ -442,7 +558,7 @@ void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, con
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
     // Underlined text is drawn directly: the underline is not a glyph run.
-    const TextMask *mask = underline < 0 ? textMask(e, m, top, face.cell) : nullptr;
+    const TextMask *mask = underline < 0 ? textMask(e, m, top, face) : nullptr;
     if (mask && !mask->direct) {
         cairo_identity_matrix(cr);
         for (cairo_surface_t *run : mask->runs)
@@ -463,11 +579,15 @@ std::shared_ptr<const FontFace> makeFace(const LOGFONTA &lf)
     WCHAR wide[64] = {};
     int units = MultiByteToWideChar(CP_ACP, 0, lf.lfFaceName, -1, wide, 63);
     std::string name = units > 0 ? utf16ToUtf8(wide, size_t(units - 1)) : std::string();
-    std::string families = familiesFor(name);
+    std::string families = familiesFor(name, (lf.lfPitchAndFamily & 3) == FIXED_PITCH);
     int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<LONG>(lf.lfWeight, 1000);
-    Metrics m = familyMetrics(families, weight);
 
     auto face = std::make_shared<FontFace>();
+    face->desc = pango_font_description_from_string(families.c_str());
+    pango_font_description_set_weight(face->desc, PangoWeight(weight));
+    pango_font_description_set_style(face->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    Metrics m{1.2, 0.95, 0.55};
+    face->primary = primaryFamily(face->desc, &m);
     double em;
     if (lf.lfHeight > 0) {
         face->cell = std::min<LONG>(lf.lfHeight, 4096);
@@ -480,12 +600,11 @@ std::shared_ptr<const FontFace> makeFace(const LOGFONTA &lf)
         em = face->cell / m.cell;
     }
     face->ascent = em * m.ascent;
+    face->em = em;
+    // lfWidth over the face's own average width, both in whole pixels.
     if (lf.lfWidth > 0)
-        face->scaleX = std::min(64.0, lf.lfWidth / (m.charWidth * em));
+        face->scaleX = std::min(64.0, lf.lfWidth / std::max(1.0, std::floor(m.charWidth * em + 0.5)));
     face->escapement = lf.lfEscapement % 3600;
-    face->desc = pango_font_description_from_string(families.c_str());
-    pango_font_description_set_weight(face->desc, PangoWeight(weight));
-    pango_font_description_set_style(face->desc, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     pango_font_description_set_absolute_size(face->desc, std::max(1.0, em) * PANGO_SCALE);
     char *descText = pango_font_description_to_string(face->desc);
     face->key = std::string(descText) + "|" + std::to_string(face->scaleX);

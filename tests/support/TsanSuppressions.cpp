@@ -4,7 +4,8 @@
 // - pango and fontconfig: pango shapes with a fontconfig worker thread and
 //   hands results over through glib's own futex-based queues and locks.
 // - harfbuzz: pango reuses one shaping buffer across threads under such a
-//   glib lock, so the buffer's clears in harfbuzz look unordered.
+//   glib lock, so the buffer's clears in harfbuzz look unordered; harfbuzz
+//   also fills its lazily loaded tables with atomic compare-and-swap.
 // - cairo, pixman, freetype: threads that draw text at once meet in their
 //   shared caches, guarded by atomics and locks of their own; cairo also
 //   recycles freed paths and patterns across threads through lock-free pools.

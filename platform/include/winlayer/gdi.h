@@ -185,7 +185,8 @@ WINLAYER_API BOOL LineTo(HDC hdc, int x, int y);
 WINLAYER_API BOOL Polyline(HDC hdc, const POINT *pts, int count);
 WINLAYER_API BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom);
 /* The radials' ends are accepted; the arc always runs counter-clockwise
- * from the start radial to the end radial (equal radials: the whole outline). */
+ * from the start radial to the end radial (equal radials: the whole outline)
+ * and leaves out the pixel at the end radial. */
 WINLAYER_API BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd);
 
 WINLAYER_API HDC CreateCompatibleDC(HDC hdc);
@@ -205,6 +206,8 @@ WINLAYER_API BOOL FillRgn(HDC hdc, HRGN region, HBRUSH brush);
 WINLAYER_API BOOL FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height);
 /* The DC keeps a copy; NULL removes the clip. */
 WINLAYER_API int SelectClipRgn(HDC hdc, HRGN region);
+/* The clip cut to the rectangle (the rectangle alone without a clip). */
+WINLAYER_API int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 /* Copies the DC's clip into region: 1, 0 without a clip, -1 on error. */
 WINLAYER_API int GetClipRgn(HDC hdc, HRGN region);
 
