@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <winlayer/host.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -86,6 +87,8 @@ TEST_F(GdiSurface, LineLeavesOutItsLastPixel)
     EXPECT_TRUE(DeleteObject(pen));
 }
 
+// Far-off points and absurd widths, as a host may send them: the visible
+// part is drawn, and the call returns.
 TEST_F(GdiSurface, FarOffLinesDrawTheirVisiblePart)
 {
     struct Case {
@@ -97,6 +100,9 @@ TEST_F(GdiSurface, FarOffLinesDrawTheirVisiblePart)
         {1, {100, -2000000000}, {100, 2000000000}, {100, 60}},
         {1, {-1000000000, -1000000000}, {1000000000, 1000000000}, {70, 70}},
         {3, {-2000000000, 90}, {2000000000, 90}, {150, 90}},
+        {INT_MAX, {-2000000000, 50}, {2000000000, 50}, {0, 0}},
+        {INT_MAX, {20, 20}, {150, 90}, {W - 1, H - 1}},
+        {INT_MAX, {-2000000000, -2000000000}, {2000000000, 2000000000}, {W - 1, 0}},
     };
     for (const Case &c : cases) {
         HPEN pen = CreatePen(PS_SOLID, c.width, RGB(255, 255, 255));

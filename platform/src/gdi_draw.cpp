@@ -170,14 +170,25 @@ bool clipSegment(double &x0, double &y0, double &x1, double &y1, double lo, doub
 void addPenDot(cairo_t *cr, int w, POINT p)
 {
     const int l = -(w / 2);
-    const double c = l + (w - 1) / 2.0, r2 = w <= 2 ? 1.0 : w * w / 4.0 - 0.5;
+    const double c = l + (w - 1) / 2.0, r2 = w <= 2 ? 1.0 : double(w) * w / 4.0 - 0.5;
     for (int y = l; y < l + w; ++y) {
-        int first = l + w, last = l - 1;
-        for (int x = l; x < l + w; ++x)
-            if ((x - c) * (x - c) + (y - c) * (y - c) < r2) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
+        // The row's pixels nearer than r2 are one run about c: start from
+        // the solved edge, then settle it on the exact test, so a wide pen
+        // costs a row, not a square.
+        const double d = r2 - (y - c) * (y - c);
+        if (d <= 0)
+            continue;
+        auto inside = [&](int x) { return (x - c) * (x - c) + (y - c) * (y - c) < r2; };
+        int first = std::max(l, int(std::ceil(c - std::sqrt(d))));
+        while (first > l && inside(first - 1))
+            --first;
+        while (first < l + w && !inside(first))
+            ++first;
+        int last = std::min(l + w - 1, int(std::floor(c + std::sqrt(d))));
+        while (last < l + w - 1 && inside(last + 1))
+            ++last;
+        while (last >= first && !inside(last))
+            --last;
         if (last >= first)
             cairo_rectangle(cr, double(p.x) + first, double(p.y) + y, last - first + 1, 1);
     }
@@ -198,6 +209,8 @@ void axisLine(cairo_t *cr, const Pen &pen, POINT a, POINT b)
     cairo_fill(cr);
 }
 
+void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count);
+
 void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
 {
     const Pen &pen = *dc.pen;
@@ -207,16 +220,23 @@ void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
     bool far = false;
     for (int i = 0; i < count; ++i)
         far = far || std::abs(double(pts[i].x)) > (1 << 20) || std::abs(double(pts[i].y)) > (1 << 20);
-    if (far) {
-        for (int i = 0; i + 1 < count; ++i) {
-            double x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
-            if (!clipSegment(x0, y0, x1, y1, -margin, dc.target->width + margin, dc.target->height + margin))
-                continue;
-            POINT cut[2] = {{LONG(std::lround(x0)), LONG(std::lround(y0))}, {LONG(std::lround(x1)), LONG(std::lround(y1))}};
-            strokeWide(cr, dc, cut, 2);
-        }
+    if (!far) {
+        strokeNear(cr, dc, pts, count);
         return;
     }
+    for (int i = 0; i + 1 < count; ++i) {
+        double x0 = pts[i].x, y0 = pts[i].y, x1 = pts[i + 1].x, y1 = pts[i + 1].y;
+        if (!clipSegment(x0, y0, x1, y1, -margin, dc.target->width + margin, dc.target->height + margin))
+            continue;
+        POINT cut[2] = {{LONG(std::lround(x0)), LONG(std::lround(y0))}, {LONG(std::lround(x1)), LONG(std::lround(y1))}};
+        strokeNear(cr, dc, cut, 2);
+    }
+}
+
+// strokeWide's drawing, for points cairo can hold.
+void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
+{
+    const Pen &pen = *dc.pen;
     std::vector<double> dashes = dashPattern(pen);
     if (count == 2 && dashes.empty() && (pts[0].x == pts[1].x || pts[0].y == pts[1].y)) {
         axisLine(cr, pen, pts[0], pts[1]);

@@ -379,7 +379,7 @@ HPEN CreatePen(int style, int width, COLORREF colour)
     auto pen = std::make_shared<Pen>();
     int s = style & PS_STYLE_MASK;
     pen->style = (style < 0 || s > PS_INSIDEFRAME) ? PS_SOLID : s;
-    pen->width = width < 1 ? 1 : width;
+    pen->width = width < 1 ? 1 : std::min(width, kMaxPenWidth);
     if (pen->width > 1 && pen->style >= PS_DASH && pen->style <= PS_DASHDOTDOT)
         pen->style = PS_SOLID;
     pen->colour = colour & 0xFFFFFF;
@@ -395,7 +395,7 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH *brush, DWORD styleCo
     DWORD s = style & PS_STYLE_MASK;
     pen->style = s > PS_INSIDEFRAME ? PS_SOLID : int(s);
     pen->geometric = (style & PS_TYPE_MASK) == PS_GEOMETRIC;
-    pen->width = width < 1 ? 1 : (width > 10000 ? 10000 : int(width));
+    pen->width = width < 1 ? 1 : int(std::min<DWORD>(width, kMaxPenWidth));
     if (!pen->geometric && pen->width != 1)
         return nullptr; // cosmetic pens are one pixel wide
     pen->colour = brush->lbColor & 0xFFFFFF;

@@ -33,10 +33,14 @@ struct Object {
     uintptr_t handle = 0; // kept after a delete: SelectObject gives it back
 };
 
+// Widest pen drawn: wider ones cover any surface this layer makes from
+// several thousand pixels away, and their ends would cost width² to set.
+constexpr int kMaxPenWidth = 10000;
+
 struct Pen : Object {
     Pen() : Object(Kind::Pen) {}
     int style = PS_SOLID; // PS_SOLID .. PS_INSIDEFRAME
-    int width = 1;
+    int width = 1;        // 1 .. kMaxPenWidth
     COLORREF colour = 0;
     bool geometric = false;
 };
