@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares two gdi-probe outputs metric by metric: the reference GDI's
 (first) and the layer's (second). A metric missing on one side disagrees.
-Prints each disagreement, the count that agree and 'N passed, N failed';
+Prints each disagreement and the count that agree;
 exits 1 when any disagree and the agreement is below --goal percent, or
 when a text-width metric disagrees."""
 import sys
@@ -75,7 +75,6 @@ def main():
     total = passed + failed
     share = 100.0 * passed / total if total else 0.0
     print("%d of %d metrics agree (%.1f %%), %d text widths disagree" % (passed, total, share, widths_failed))
-    print("%d passed, %d failed" % (passed, failed))
     return 0 if share >= goal and widths_failed == 0 else 1
 
 
