@@ -43,6 +43,21 @@ typedef enum TessalineEx2Type {
     TESSALINE_EX2_VIDEO_OVERLAY = 25  /* -> TESSALINE_INPUT_VIDEO_OVERLAY */
 } TessalineEx2Type;
 
+/* ---- Kinds of Ex2 records: objType and subKind of QelTrackEx2Info --------
+ * Object types pick the slot, pen and label of an object; the queue type is
+ * the one whose record is not an object at all. */
+typedef enum TessalineEx2ObjType {
+    TESSALINE_EX2_OBJ_QUEUE = 18           /* a QelEx2QueueRecord */
+} TessalineEx2ObjType;
+
+typedef enum TessalineEx2SubKind {
+    TESSALINE_EX2_SUB_OBJECT = 0,
+    TESSALINE_EX2_SUB_OBJECT_UNMASKED = 1, /* keeps its newer attrFlags bits at another record size */
+    TESSALINE_EX2_SUB_SELECTION = 2,       /* a QelEx2SelectionRecord */
+    TESSALINE_EX2_SUB_ATTR_SMALL = 3,      /* with the block at attrBlockSmall */
+    TESSALINE_EX2_SUB_ATTR_LARGE = 4       /* with the block at attrBlockLarge */
+} TessalineEx2SubKind;
+
 /* ---- Element slots: nType of DRAW_SetEnable, DRAW_SetPen, DRAW_SetLifeCount
  * One slot per kind of overlay: its enable flag, pen colour and life count.
  * Slots without a name here are kept but read by nothing. The EX2_ slots

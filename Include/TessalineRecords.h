@@ -369,7 +369,7 @@ TESSALINE_RECORD_CHECK(offsetof(QelTrackInfo, nFrameSeq) == 228, "QelTrackInfo l
  * One self-sized record per object and frame; a buffer holds records one
  * after the other. Boxes are {centre x, centre y, half width, half height}
  * in 0..8191. Queue records (objType 18) and selection records (subKind 2)
- * put counts into the attrFlags bytes and their own items from offset 80. */
+ * keep this header and lay a body of their own from offset 72 (below). */
 #define QEL_TRACK_EX2_SIZE 4096
 #define QEL_EX2_MAX_BOX_LIST 32
 #define QEL_EX2_AUX_GROUPS 4
@@ -505,10 +505,124 @@ TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, gps) == 2648, "QelTrackEx2Info 
 TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, attrBlockSmall) == 3784, "QelTrackEx2Info layout");
 TESSALINE_RECORD_CHECK(offsetof(QelTrackEx2Info, attrBlockLarge) == 3792, "QelTrackEx2Info layout");
 
-/* Selection records (subKind 2) and queue records (objType 18) read the
- * record as bytes at these offsets. */
-#define QEL_EX2_SELECTION_INDEX_OFFSET 73
-#define QEL_EX2_QUEUE_COUNT_OFFSET 72
+/* Queue records (objType TESSALINE_EX2_OBJ_QUEUE) and selection records
+ * (subKind TESSALINE_EX2_SUB_SELECTION) are QelTrackEx2Info records of 4,096
+ * bytes whose header (the fields before attrFlags: key, objType,
+ * operatorType, nStructSize, subKind) is that of QelTrackEx2Info; from
+ * offset 72 on they carry a body of their own. QelTrackEx2Record overlays
+ * the three: write the header through .info, the body through .queue or
+ * .selection. */
+#define QEL_TRACK_EX2_HEAD_SIZE 72
+#define QEL_EX2_MAX_QUEUE_ITEMS 5
+
+/* One queue: two polygons, the queue line and its length (48 bytes). A pen
+ * byte of 0 leaves its polygon out, 1 draws it with the track pen, any
+ * other value with the alarm pen. Points are {x, y}. */
+typedef struct QelEx2QueueItem {
+    uint8_t reserved0[2];
+    uint8_t penA;
+    uint8_t penB;
+    uint32_t lengthCm;           /* shown in whole metres */
+    int16_t line[4];             /* x1, y1, x2, y2 */
+    int16_t polygonA[4][2];
+    int16_t polygonB[4][2];
+} QelEx2QueueItem;
+
+TESSALINE_RECORD_CHECK(sizeof(QelEx2QueueItem) == 48, "QelEx2QueueItem layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueItem, penA) == 2, "QelEx2QueueItem layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueItem, penB) == 3, "QelEx2QueueItem layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueItem, lengthCm) == 4, "QelEx2QueueItem layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueItem, line) == 8, "QelEx2QueueItem layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueItem, polygonA) == 16, "QelEx2QueueItem layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueItem, polygonB) == 32, "QelEx2QueueItem layout");
+
+/* Queue record: an itemCount outside 1..5 draws nothing. */
+typedef struct QelEx2QueueRecord {
+    uint8_t head[QEL_TRACK_EX2_HEAD_SIZE]; /* the QelTrackEx2Info header */
+    uint8_t itemCount;
+    uint8_t reserved73[7];
+    QelEx2QueueItem items[QEL_EX2_MAX_QUEUE_ITEMS];
+    uint8_t reserved320[3776];
+} QelEx2QueueRecord;
+
+TESSALINE_RECORD_CHECK(sizeof(QelEx2QueueRecord) == QEL_TRACK_EX2_SIZE, "QelEx2QueueRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueRecord, itemCount) == 72, "QelEx2QueueRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2QueueRecord, items) == 80, "QelEx2QueueRecord layout");
+
+/* One lane of a selection record (188 bytes): two lines (x1, y1, x2, y2),
+ * solid or dashed, crossed by mark lines at the given heights (0..8191 down
+ * the picture). markCount heights give markCount - 1 mark lines, the lane's
+ * name on the first; the last height is not read. */
+#define QEL_EX2_LANE_HEIGHTS 74
+#define QEL_EX2_LANE_NAME_CHARS 19
+
+typedef struct QelEx2SelectionLane {
+    uint8_t reserved0;
+    uint8_t solidLines;          /* 0: dashed lines (a vertical one is left out) */
+    uint8_t reserved2[2];
+    int16_t left[4];
+    int16_t right[4];
+    char name[QEL_EX2_LANE_NAME_CHARS]; /* not terminated when it fills the field */
+    uint8_t markCount;
+    int16_t heights[QEL_EX2_LANE_HEIGHTS];
+} QelEx2SelectionLane;
+
+TESSALINE_RECORD_CHECK(sizeof(QelEx2SelectionLane) == 188, "QelEx2SelectionLane layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionLane, solidLines) == 1, "QelEx2SelectionLane layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionLane, left) == 4, "QelEx2SelectionLane layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionLane, right) == 12, "QelEx2SelectionLane layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionLane, name) == 20, "QelEx2SelectionLane layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionLane, markCount) == 39, "QelEx2SelectionLane layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionLane, heights) == 40, "QelEx2SelectionLane layout");
+
+/* Selection record: selects the object of its key (a new selectionIndex
+ * replaces the selection, a repeated one is ignored) and carries the lanes
+ * and the numbered trajectory drawn for it. The fixed part holds
+ * QEL_EX2_SELECTION_LANES lanes beside the trajectory. Lanes are laid one
+ * after the other from offsetof(lanes): a laneCount above 5 (at most
+ * QEL_EX2_MAX_LANES) goes on over the trajectory fields, lane k at
+ * offsetof(QelEx2SelectionRecord, lanes) + 188 * k, and those bytes are then
+ * read both ways. Trajectory point i is points[i], labelled numbers[i]. */
+#define QEL_EX2_SELECTION_LANES 5
+#define QEL_EX2_MAX_LANES 21
+#define QEL_EX2_MAX_POINTS 140
+
+typedef struct QelEx2SelectionRecord {
+    uint8_t head[QEL_TRACK_EX2_HEAD_SIZE]; /* the QelTrackEx2Info header */
+    uint8_t reserved72;
+    uint8_t selectionIndex;
+    uint8_t laneCount;
+    uint8_t reserved75;
+    QelEx2SelectionLane lanes[QEL_EX2_SELECTION_LANES];
+    uint8_t pointCount;          /* cut to QEL_EX2_MAX_POINTS */
+    uint8_t reserved1017[3];
+    int16_t points[QEL_EX2_MAX_POINTS][2];
+    int16_t numbers[QEL_EX2_MAX_POINTS];
+    uint8_t reserved1860[2236];
+} QelEx2SelectionRecord;
+
+TESSALINE_RECORD_CHECK(sizeof(QelEx2SelectionRecord) == QEL_TRACK_EX2_SIZE, "QelEx2SelectionRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionRecord, selectionIndex) == 73, "QelEx2SelectionRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionRecord, laneCount) == 74, "QelEx2SelectionRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionRecord, lanes) == 76, "QelEx2SelectionRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionRecord, pointCount) == 1016, "QelEx2SelectionRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionRecord, points) == 1020, "QelEx2SelectionRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionRecord, numbers) == 1580, "QelEx2SelectionRecord layout");
+TESSALINE_RECORD_CHECK(offsetof(QelEx2SelectionRecord, lanes) + QEL_EX2_MAX_LANES * sizeof(QelEx2SelectionLane) <=
+                           QEL_TRACK_EX2_SIZE,
+                       "QelEx2SelectionRecord lanes");
+
+typedef union QelTrackEx2Record {
+    QelTrackEx2Info info;
+    QelEx2QueueRecord queue;
+    QelEx2SelectionRecord selection;
+} QelTrackEx2Record;
+
+TESSALINE_RECORD_CHECK(sizeof(QelTrackEx2Record) == QEL_TRACK_EX2_SIZE, "QelTrackEx2Record layout");
+
+/* The two bytes by offset, for code that writes the record as bytes. */
+#define QEL_EX2_SELECTION_INDEX_OFFSET offsetof(QelEx2SelectionRecord, selectionIndex)
+#define QEL_EX2_QUEUE_COUNT_OFFSET offsetof(QelEx2QueueRecord, itemCount)
 
 /* ---- Grids, time boxes, rule statistics and smart motion:
  * DRAW_InputMoveCheckData (move-check grid), DRAW_InputTrackDataEx2 types 3

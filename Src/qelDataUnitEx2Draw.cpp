@@ -154,7 +154,7 @@ int CQELDataUnit::drawTrackEx2(uint32_t frame)
             it = next;
             continue;
         }
-        if (r.objType == 18) {
+        if (r.objType == TESSALINE_EX2_OBJ_QUEUE) {
             drawQueueLengthEx2(r);
             LOG_DEBUG("drawTrackEx2 skipped (obj.objType == 18) obj:%s\n", key.c_str());
             it = next;

@@ -13,24 +13,6 @@
 
 namespace {
 
-// Queue items of a queue record (objType 18).
-const size_t kQueueItemsOffset = 80;
-const size_t kQueueItemSize = 48;
-const int kMaxQueueItems = 5;
-
-int16_t readI16(const uint8_t *p)
-{
-    int16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-uint32_t readU32(const uint8_t *p)
-{
-    uint32_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
 const uint8_t *bytesOf(const QelTrackEx2Info &r) { return reinterpret_cast<const uint8_t *>(&r); }
 
 } // namespace
@@ -38,15 +20,15 @@ const uint8_t *bytesOf(const QelTrackEx2Info &r) { return reinterpret_cast<const
 void CQELDataUnit::drawQueueLengthEx2(const QelTrackEx2Info &r)
 {
     const uint8_t *rec = bytesOf(r);
-    const int n = rec[QEL_EX2_QUEUE_COUNT_OFFSET];
-    if (n < 1 || n > kMaxQueueItems || !m_pDrawer)
+    const int n = rec[offsetof(QelEx2QueueRecord, itemCount)];
+    if (n < 1 || n > QEL_EX2_MAX_QUEUE_ITEMS || !m_pDrawer)
         return;
     const int32_t w = m_nWindowWidth, h = m_nWindowHeight;
     const int32_t dx = (w * 10) / 1024, dy = (w * 20) / 1024;
-    auto scaled = [&](const uint8_t *p) {
-        return POINT{static_cast<LONG>(readI16(p) * w / 8192), static_cast<LONG>(readI16(p + 2) * h / 8192)};
+    auto scaled = [&](const int16_t *p) {
+        return POINT{static_cast<LONG>(p[0] * w / 8192), static_cast<LONG>(p[1] * h / 8192)};
     };
-    auto polygon = [&](uint8_t penByte, const uint8_t *points) {
+    auto polygon = [&](uint8_t penByte, const int16_t (*points)[2]) {
         if (penByte == 0)
             return;
         void *pen = penByte == 1 ? m_elementSlots[TESSALINE_ELEMENT_TRACK].pen : m_elementSlots[TESSALINE_ELEMENT_ALARM].pen;
@@ -54,18 +36,20 @@ void CQELDataUnit::drawQueueLengthEx2(const QelTrackEx2Info &r)
             m_pDrawer->selectPen(pen);
         POINT p[5];
         for (int k = 0; k < 4; ++k)
-            p[k] = scaled(points + 4 * k);
+            p[k] = scaled(points[k]);
         p[4] = p[0];
         convertRegionPoints(p, 5, w, h);
         m_pDrawer->drawPolyline(p, 5);
     };
 
     for (int i = 0; i < n; ++i) {
-        const uint8_t *item = rec + kQueueItemsOffset + kQueueItemSize * static_cast<size_t>(i);
-        polygon(item[2], item + 16);
-        polygon(item[3], item + 32);
+        QelEx2QueueItem item;
+        std::memcpy(&item, rec + offsetof(QelEx2QueueRecord, items) + sizeof item * static_cast<size_t>(i),
+                    sizeof item);
+        polygon(item.penA, item.polygonA);
+        polygon(item.penB, item.polygonB);
 
-        POINT line[2] = {scaled(item + 8), scaled(item + 12)};
+        POINT line[2] = {scaled(item.line), scaled(item.line + 2)};
         POINT text[2] = {{(line[0].x + line[1].x) / 2 - dx, line[0].y - dy}, {line[1].x, line[1].y - dy}};
         if (m_elementSlots[TESSALINE_ELEMENT_EX2_QUEUE_LINE].pen)
             m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_EX2_QUEUE_LINE].pen);
@@ -74,7 +58,7 @@ void CQELDataUnit::drawQueueLengthEx2(const QelTrackEx2Info &r)
 
         std::string label = ex2CallbackText("qel.QueueLength");
         char value[16];
-        std::snprintf(value, sizeof value, "%u", readU32(item + 4) / 100);
+        std::snprintf(value, sizeof value, "%u", item.lengthCm / 100);
         label += value;
         convertRegionPoints(text, 2, w, h);
         m_pDrawer->drawString(label.c_str(), text, 2, 0x00FFFF, 16, 0, 0, false);

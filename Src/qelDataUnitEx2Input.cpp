@@ -60,7 +60,7 @@ int CQELDataUnit::ParserTrackEx2(const uint8_t *data, int len, uint32_t frame)
             LOG_WARN("ParserTrackEx2 object size incompatibility detected (expect:%d actual:%d). Consider updating "
                      "the play library.\n",
                      static_cast<int>(kRecordSize), static_cast<int>(s));
-            if (rec.subKind != 1 && rec.subKind != 2)
+            if (rec.subKind != TESSALINE_EX2_SUB_OBJECT_UNMASKED && rec.subKind != TESSALINE_EX2_SUB_SELECTION)
                 rec.attrFlags &= ~kEx2AttrVersionMasked;
             rec.attrBlockSmall = nullptr;
             rec.attrBlockLarge = nullptr;
@@ -70,15 +70,16 @@ int CQELDataUnit::ParserTrackEx2(const uint8_t *data, int len, uint32_t frame)
         if (rec.operatorType < 3) {
             TrackEx2FrameList &list = m_trackEx2Map[key];
             bool store = true;
-            if (rec.subKind == 2) {
-                const int32_t index = reinterpret_cast<const uint8_t *>(&rec)[QEL_EX2_SELECTION_INDEX_OFFSET];
+            if (rec.subKind == TESSALINE_EX2_SUB_SELECTION) {
+                const int32_t index =
+                    reinterpret_cast<const uint8_t *>(&rec)[offsetof(QelEx2SelectionRecord, selectionIndex)];
                 if (index == m_selectedIndexEx2) {
                     store = false;
                 } else {
                     m_selectedObjectKey = key;
                     m_selectedIndexEx2 = index;
                 }
-            } else if (rec.subKind == 3 || rec.subKind == 4) {
+            } else if (rec.subKind == TESSALINE_EX2_SUB_ATTR_SMALL || rec.subKind == TESSALINE_EX2_SUB_ATTR_LARGE) {
                 parseTrackEx2Attrs(frame, rec);
             }
             if (store)
@@ -148,7 +149,7 @@ int CQELDataUnit::pushTrackFrameEx2(TrackEx2FrameList &list, uint32_t frame, con
 
 void CQELDataUnit::parseTrackEx2Attrs(uint32_t frame, const QelTrackEx2Info &record)
 {
-    const bool small = record.subKind == 3;
+    const bool small = record.subKind == TESSALINE_EX2_SUB_ATTR_SMALL;
     const void *src = small ? record.attrBlockSmall : record.attrBlockLarge;
     if (!src) {
         LOG_ERROR(small ? "ATTR_0x95 flag set, but data pointer is null!\n"

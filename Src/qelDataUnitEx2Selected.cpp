@@ -15,27 +15,28 @@
 
 namespace {
 
-// Selection record layout (bytes of the record).
-const size_t kLaneCountOffset = 74;
-const size_t kLanesOffset = 80;
-const size_t kLaneSize = 188;
-const int kMaxLanes = 21;
-const int kMaxMarks = static_cast<int>((kLaneSize - 36) / 2); // heights within the lane
-const size_t kPointCountOffset = 1016;
-const size_t kPointsOffset = 1020;
-const size_t kNumbersOffset = 1580;
-const int kMaxPoints = static_cast<int>((kNumbersOffset - kPointsOffset) / 4);
-const size_t kLaneNameChars = 19;
+// A mark count is cut to 76: the last of its 75 mark lines then takes its
+// height from the two bytes after the lane's heights (the next lane's
+// first), which still lie inside the record for every lane.
+const int kMaxMarks = QEL_EX2_LANE_HEIGHTS + 2;
+static_assert(offsetof(QelEx2SelectionRecord, lanes) + sizeof(QelEx2SelectionLane) * (QEL_EX2_MAX_LANES - 1) +
+                      offsetof(QelEx2SelectionLane, heights) + 2 * (kMaxMarks - 1) <=
+                  QEL_TRACK_EX2_SIZE,
+              "mark heights stay inside the record");
+
+int16_t laneHeight(const uint8_t *rec, int lane, int j)
+{
+    int16_t v;
+    std::memcpy(&v,
+                rec + offsetof(QelEx2SelectionRecord, lanes) + sizeof(QelEx2SelectionLane) * static_cast<size_t>(lane) +
+                    offsetof(QelEx2SelectionLane, heights) + sizeof v * static_cast<size_t>(j),
+                sizeof v);
+    return v;
+}
+
 // Dashed lane lines: a dash of 15 pixels starts every 21 along the line.
 const double kDashStep = 21;
 const double kDashLength = 15;
-
-int16_t readI16(const uint8_t *p)
-{
-    int16_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
 
 struct Direction {
     double x = 0, y = 0;
@@ -83,8 +84,8 @@ int CQELDataUnit::drawSelectedTrackEx2()
     RECT rc = {0, 0, 0, 0};
     m_pDrawer->getWindowRect(&rc);
     const int64_t W = rc.right - rc.left, H = rc.bottom - rc.top;
-    auto scale = [&](const uint8_t *p) {
-        return POINT{static_cast<LONG>(readI16(p) * W / 8192), static_cast<LONG>(readI16(p + 2) * H / 8192)};
+    auto scale = [&](const int16_t *p) {
+        return POINT{static_cast<LONG>(p[0] * W / 8192), static_cast<LONG>(p[1] * H / 8192)};
     };
     void *const pen = m_elementSlots[TESSALINE_ELEMENT_RULE].pen;
     const COLORREF colour = m_elementSlots[TESSALINE_ELEMENT_RULE].colour;
@@ -95,28 +96,35 @@ int CQELDataUnit::drawSelectedTrackEx2()
         frames.pop_front();
     if (!frames.empty()) {
         const uint8_t *rec = reinterpret_cast<const uint8_t *>(&frames.back().second);
+        QelEx2SelectionRecord sel;
+        std::memcpy(&sel, rec, sizeof sel);
 
-        const int n = std::min<int>(rec[kPointCountOffset], kMaxPoints);
+        const int n = std::min<int>(sel.pointCount, QEL_EX2_MAX_POINTS);
         for (int i = 0; i < n; ++i) {
-            const POINT p = scale(rec + kPointsOffset + 4 * static_cast<size_t>(i));
+            const POINT p = scale(sel.points[i]);
             if (i != n - 1)
-                m_pDrawer->drawLine(p, scale(rec + kPointsOffset + 4 * static_cast<size_t>(i + 1)));
+                m_pDrawer->drawLine(p, scale(sel.points[i + 1]));
             m_pDrawer->drawLine(p, POINT{p.x + 10, p.y});
             char text[16];
-            const int32_t number = readI16(rec + kNumbersOffset + 2 * static_cast<size_t>(i));
+            const int32_t number = sel.numbers[i];
             std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(number));
             const POINT at[2] = {{p.x + 15, p.y}, {p.x + 25, p.y}};
             m_pDrawer->drawString(text, at, 2, colour, 16, 0, 0, false);
         }
 
-        const int lanes = std::min<int>(rec[kLaneCountOffset], kMaxLanes);
+        // Lanes past the fixed part lie over the trajectory: read each from
+        // the record's bytes.
+        const int lanes = std::min<int>(sel.laneCount, QEL_EX2_MAX_LANES);
         for (int k = 0; k < lanes; ++k) {
-            const uint8_t *lane = rec + kLanesOffset + kLaneSize * static_cast<size_t>(k);
-            const POINT a1 = scale(lane), a2 = scale(lane + 4), b1 = scale(lane + 8), b2 = scale(lane + 12);
+            QelEx2SelectionLane lane;
+            std::memcpy(&lane, rec + offsetof(QelEx2SelectionRecord, lanes) + sizeof lane * static_cast<size_t>(k),
+                        sizeof lane);
+            const POINT a1 = scale(lane.left), a2 = scale(lane.left + 2), b1 = scale(lane.right),
+                        b2 = scale(lane.right + 2);
             const Direction uA = unitDirection(a1, a2), uB = unitDirection(b1, b2);
-            const int marks = std::min<int>(lane[35], kMaxMarks);
+            const int marks = std::min<int>(lane.markCount, kMaxMarks);
             for (int j = 0; j + 1 < marks; ++j) {
-                const int32_t Y = static_cast<int32_t>(readI16(lane + 36 + 2 * j) * H / 8192);
+                const int32_t Y = static_cast<int32_t>(laneHeight(rec, k, j) * H / 8192);
                 const POINT line[2] = {crossingAt(a1, uA, Y), crossingAt(b1, uB, Y)};
                 for (const auto &e : m_selectedCrossBoxesEx2) {
                     const POINT c = {e[0], e[1]};
@@ -126,12 +134,11 @@ int CQELDataUnit::drawSelectedTrackEx2()
                 m_pDrawer->drawPolyline(line, 2);
                 m_pDrawer->selectPen(pen);
                 if (j == 0) {
-                    const char *name = reinterpret_cast<const char *>(lane + 16);
-                    const std::string text(name, strnlen(name, kLaneNameChars));
+                    const std::string text(lane.name, strnlen(lane.name, sizeof lane.name));
                     m_pDrawer->drawString(text.c_str(), line, 2, colour, 16, 0, 0, false);
                 }
             }
-            if (lane[-3]) {
+            if (lane.solidLines) {
                 m_pDrawer->drawLine(a1, a2);
                 m_pDrawer->drawLine(b1, b2);
                 continue;

@@ -83,6 +83,23 @@ LAYOUT(kQelTrackEx2Info, F(classId), F(objectId), F(box), F(objType), F(operator
        F(distanceCm), F(angle), F(speedKmh100), F(motionKind), F(motionId), F(secondIdValid), F(secondId), F(gps),
        F(attrBlockSmall), F(attrBlockLarge));
 #undef S
+#define S QelEx2QueueItem
+LAYOUT(kQelEx2QueueItem, F(penA), F(penB), F(lengthCm), F(line), F(polygonA), F(polygonB));
+#undef S
+#define S QelEx2QueueRecord
+LAYOUT(kQelEx2QueueRecord, F(itemCount), N(items, kQelEx2QueueItem));
+#undef S
+#define S QelEx2SelectionLane
+LAYOUT(kQelEx2SelectionLane, F(solidLines), F(left), F(right), F(name), F(markCount), F(heights));
+#undef S
+#define S QelEx2SelectionRecord
+LAYOUT(kQelEx2SelectionRecord, F(selectionIndex), F(laneCount), N(lanes, kQelEx2SelectionLane), F(pointCount),
+       F(points), F(numbers));
+#undef S
+#define S QelTrackEx2Record
+LAYOUT(kQelTrackEx2Record, N(info, kQelTrackEx2Info), N(queue, kQelEx2QueueRecord),
+       N(selection, kQelEx2SelectionRecord));
+#undef S
 #define S QelGridHead
 LAYOUT(kQelGridHead, F(nColumns), F(nRows));
 #undef S
@@ -199,7 +216,8 @@ LAYOUT(kRuleColor, F(ruleType), F(color));
 
 const StructLayout *const kLayouts[] = {
     &kQelPoint, &kQelRegion, &kQelTimeStamp, &kQelObjectInfo, &kQelAlarmInfo, &kQelAlarmInfoArray,
-    &kQelAlarmInfoEx, &kQelAlarmInfoExArray, &kQelTrackPoint, &kQelTrackInfo, &kQelTrackEx2Info, &kQelGridHead,
+    &kQelAlarmInfoEx, &kQelAlarmInfoExArray, &kQelTrackPoint, &kQelTrackInfo, &kQelTrackEx2Info, &kQelEx2QueueItem,
+    &kQelEx2QueueRecord, &kQelEx2SelectionLane, &kQelEx2SelectionRecord, &kQelTrackEx2Record, &kQelGridHead,
     &kTimeBoxInfo, &kRuleStatItem, &kRuleStatGroup, &kRuleStatHead, &kMotionObjData, &kMotionData,
     &kQelCrowdStatHead, &kQelRegionProportionHead, &kQelRegionProportionEntry, &kQelVehicleCountEntry,
     &kQelWaterLevelHead, &kWaterGaugeInfo, &kEventInfoLine, &kEventInfoObject, &kEventInfoBlock, &kVelmPoint,
