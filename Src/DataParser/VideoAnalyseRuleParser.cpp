@@ -72,8 +72,9 @@ int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32
         if (&r != record)
             clearRecord(r);
         std::memset(r.sRuleName[0], 0, sizeof r.sRuleName[0]);
-        if (jsonHas(e, "Name"))
-            copyJsonText(r.sRuleName[0], sizeof r.sRuleName[0], jsonAsText(jsonMember(e, "Name")));
+        const Json::Value &name = jsonMember(e, "Name");
+        if (!name.isNull())
+            copyJsonText(r.sRuleName[0], sizeof r.sRuleName[0], jsonAsText(name));
         r.nSelfSize = sizeof(QelRuleInfo);
         r.nRuleType = record->nRuleType;
         r.bEnable = record->bEnable;
@@ -89,67 +90,19 @@ int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32
 
 // The keys that ordinary rules read from Config (and from "RuleConfig"),
 // found in one pass over the object's members rather than a lookup each.
-enum ConfigKey {
-    kDetectLine,
-    kUpstairsLine,
-    kDownstairsLine,
-    kBedMiddleLine,
-    kHumanDetectRegion,
-    kFireDetectRegion,
-    kGuideLine,
-    kStopLine,
-    kCashBoxRegion,
-    kHighLevel,
-    kLowLevel,
-    kRealRuler,
-    kVirtualRuler,
-    kLevelPoints,
-    kDetectRegion,
-    kDetectRegions,
-    kExcludeRegion,
-    kAction,
-    kDirection,
-    kAreaID,
-    kBlinkDetectLineEnable,
-    kBlinkDetectRegionEnable,
-    kAlertLineLeft,
-    kAlertLineRight,
-    kRuleType,
-    kParkingGroup,
-    kRegionInfo,
-    kInfo,
-    kConfigKeyCount
-};
-constexpr std::string_view kConfigKeyNames[kConfigKeyCount] = {
-    "DetectLine",
-    "UpstairsLine",
-    "DownstairsLine",
-    "BedMiddleLine",
-    "HumanDetectRegion",
-    "FireDetectRegion",
-    "GuideLine",
-    "StopLine",
-    "CashBoxRegion",
-    "HighLevel",
-    "LowLevel",
-    "RealRuler",
-    "VirtualRuler",
-    "LevelPoints",
-    "DetectRegion",
-    "DetectRegions",
-    "ExcludeRegion",
-    "Action",
-    "Direction",
-    "AreaID",
-    "BlinkDetectLineEnable",
-    "BlinkDetectRegionEnable",
-    "AlertLineLeft",
-    "AlertLineRight",
-    "RuleType",
-    "ParkingGroup",
-    "RegionInfo",
-    "Info",
-};
+#define QEL_CONFIG_KEYS(X) \
+    X(DetectLine) X(UpstairsLine) X(DownstairsLine) X(BedMiddleLine) X(HumanDetectRegion) X(FireDetectRegion) \
+    X(GuideLine) X(StopLine) X(CashBoxRegion) X(HighLevel) X(LowLevel) X(RealRuler) X(VirtualRuler) \
+    X(LevelPoints) X(DetectRegion) X(DetectRegions) X(ExcludeRegion) X(Action) X(Direction) X(AreaID) \
+    X(BlinkDetectLineEnable) X(BlinkDetectRegionEnable) X(AlertLineLeft) X(AlertLineRight) X(RuleType) \
+    X(ParkingGroup) X(RegionInfo) X(Info)
+#define QEL_CONFIG_KEY_ENUM(name) k##name,
+#define QEL_CONFIG_KEY_NAME(name) #name,
+enum ConfigKey { QEL_CONFIG_KEYS(QEL_CONFIG_KEY_ENUM) kConfigKeyCount };
+constexpr std::string_view kConfigKeyNames[kConfigKeyCount] = {QEL_CONFIG_KEYS(QEL_CONFIG_KEY_NAME)};
+#undef QEL_CONFIG_KEY_ENUM
+#undef QEL_CONFIG_KEY_NAME
+#undef QEL_CONFIG_KEYS
 
 // The members of an object under the keys above; a key the object lacks,
 // or holds as null, reads as null, as jsonMember gives it.
@@ -382,8 +335,9 @@ void OrdinaryConfig::parkingGroups(const Json::Value &groups)
             if (s >= QEL_MAX_RULE_REGION_NUM)
                 return;
             const Json::Value &space = jsonElement(spaces, k);
-            if (jsonHas(space, "Name")) {
-                std::string_view name = jsonAsText(jsonMember(space, "Name"));
+            const Json::Value &nameValue = jsonMember(space, "Name");
+            if (!nameValue.isNull()) {
+                std::string_view name = jsonAsText(nameValue);
                 copyJsonText(m_record->sRuleName[s], sizeof m_record->sRuleName[s], name.substr(0, name.find('\0')));
             }
             const Json::Value &region = jsonMember(space, "Region");
@@ -392,8 +346,9 @@ void OrdinaryConfig::parkingGroups(const Json::Value &groups)
                 m_ruleRegions = s + 1;
                 m_geometry = true;
             }
-            if (jsonHas(space, "ID"))
-                m_record->ids[s] = jsonAsIntOrZero(jsonMember(space, "ID"));
+            const Json::Value &id = jsonMember(space, "ID");
+            if (!id.isNull())
+                m_record->ids[s] = jsonAsIntOrZero(id);
         }
     }
 }
