@@ -227,4 +227,15 @@ TEST(JsonReadHelpers, ParserPointsEdges)
     ASSERT_TRUE(parseJsonText("\"text\"", v));
     EXPECT_FALSE(ParserPoints(v, 3, pts, &count));
     EXPECT_EQ(count, 0);
+    // Arrays built in code can lack elements: a missing coordinate reads 0,
+    // a missing point ends the array.
+    Json::Value sparse(Json::arrayValue);
+    sparse[0][1] = 4;
+    sparse[2][0] = 9;
+    sparse[2][1] = 9;
+    pts[0] = {5, 5};
+    EXPECT_FALSE(ParserPoints(sparse, 3, pts, &count));
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(pts[0].x, 0);
+    EXPECT_EQ(pts[0].y, 4);
 }

@@ -265,6 +265,22 @@ TEST(JsonRuleParser, GeometryKeys)
     EXPECT_EQ(p[9].ruleRegions[0].nPointNum, 3);
 }
 
+// A Config key counts only under its exact name and when not null.
+TEST(JsonRuleParser, ConfigKeysMatchExactly)
+{
+    Parsed p(doc(rule("exact", "CrossRegionDetection",
+                      "\"DetectLine\": null, \"detectline\": " + points(3) + ", \"GuideLin\": " + points(2) +
+                          ", \"Action\": null, \"AreaID\": null, \"Info\": [{\"DetectRegion\": " + points(4) +
+                          "}]",
+                      ", \"Id\": 6")));
+    ASSERT_EQ(p.count(), 1u);
+    EXPECT_EQ(p[0].nDetectLinePointNum, 0);
+    EXPECT_EQ(p[0].actions[0], 0);
+    EXPECT_EQ(p[0].ids[0], 6);
+    ASSERT_EQ(p[0].nRuleRegionNum, 1);
+    EXPECT_EQ(p[0].ruleRegions[0].nPointNum, 4);
+}
+
 TEST(JsonRuleParser, RuleRegionsStopAt100)
 {
     std::string keys = "\"RegionInfo\": [" + repeat("{\"DetectRegion\": " + points(2) + "}", 120) + "]";

@@ -188,12 +188,24 @@ bool ParserPoints(const Json::Value &array, int limit, QelPoint *points, int32_t
     if (limit < 1)
         return true;
     *count = 0;
-    for (int k = 0;; ++k) {
-        const Json::Value &point = jsonElement(array, static_cast<Json::ArrayIndex>(k));
+    if (!array.isArray())
+        return false;
+    // The elements in index order, without a lookup per element: element k is
+    // present when the k-th stored one has index k.
+    auto it = array.begin();
+    for (int k = 0;; ++k, ++it) {
+        if (it == array.end() || it.index() != static_cast<Json::ArrayIndex>(k))
+            return false;
+        const Json::Value &point = *it;
         if (!(point.isArray() || point.isObject()) || point.size() < 2)
             return false;
-        points[k].x = jsonAsIntOrZero(jsonElement(point, 0));
-        points[k].y = jsonAsIntOrZero(jsonElement(point, 1));
+        // x and y: elements 0 and 1; an object has no elements and gives (0, 0).
+        int32_t xy[2] = {0, 0};
+        if (point.isArray())
+            for (auto p = point.begin(); p != point.end() && p.index() < 2; ++p)
+                xy[p.index()] = jsonAsIntOrZero(*p);
+        points[k].x = xy[0];
+        points[k].y = xy[1];
         *count = k + 1;
         if (k + 1 >= limit)
             return true;

@@ -72,8 +72,9 @@ int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32
         if (&r != record)
             clearRecord(r);
         std::memset(r.sRuleName[0], 0, sizeof r.sRuleName[0]);
-        if (jsonHas(e, "Name"))
-            copyJsonText(r.sRuleName[0], sizeof r.sRuleName[0], jsonAsText(jsonMember(e, "Name")));
+        const Json::Value &name = jsonMember(e, "Name");
+        if (!name.isNull())
+            copyJsonText(r.sRuleName[0], sizeof r.sRuleName[0], jsonAsText(name));
         r.nSelfSize = sizeof(QelRuleInfo);
         r.nRuleType = record->nRuleType;
         r.bEnable = record->bEnable;
@@ -87,22 +88,66 @@ int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32
     return filled;
 }
 
+// The keys that ordinary rules read from Config (and from "RuleConfig"),
+// found in one pass over the object's members rather than a lookup each.
+#define QEL_CONFIG_KEYS(X) \
+    X(DetectLine) X(UpstairsLine) X(DownstairsLine) X(BedMiddleLine) X(HumanDetectRegion) X(FireDetectRegion) \
+    X(GuideLine) X(StopLine) X(CashBoxRegion) X(HighLevel) X(LowLevel) X(RealRuler) X(VirtualRuler) \
+    X(LevelPoints) X(DetectRegion) X(DetectRegions) X(ExcludeRegion) X(Action) X(Direction) X(AreaID) \
+    X(BlinkDetectLineEnable) X(BlinkDetectRegionEnable) X(AlertLineLeft) X(AlertLineRight) X(RuleType) \
+    X(ParkingGroup) X(RegionInfo) X(Info)
+#define QEL_CONFIG_KEY_ENUM(name) k##name,
+#define QEL_CONFIG_KEY_NAME(name) #name,
+enum ConfigKey { QEL_CONFIG_KEYS(QEL_CONFIG_KEY_ENUM) kConfigKeyCount };
+constexpr std::string_view kConfigKeyNames[kConfigKeyCount] = {QEL_CONFIG_KEYS(QEL_CONFIG_KEY_NAME)};
+#undef QEL_CONFIG_KEY_ENUM
+#undef QEL_CONFIG_KEY_NAME
+#undef QEL_CONFIG_KEYS
+
+// The members of an object under the keys above; a key the object lacks,
+// or holds as null, reads as null, as jsonMember gives it.
+class ConfigMembers {
+public:
+    explicit ConfigMembers(const Json::Value &object)
+    {
+        if (!object.isObject())
+            return;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const char *end = nullptr;
+            const char *begin = it.memberName(&end);
+            const std::string_view name(begin, size_t(end - begin));
+            for (int k = 0; k < kConfigKeyCount; ++k)
+                if (kConfigKeyNames[k] == name) {
+                    m_found[k] = &*it;
+                    break;
+                }
+        }
+    }
+    const Json::Value &operator[](ConfigKey k) const
+    {
+        return m_found[k] ? *m_found[k] : Json::Value::nullSingleton();
+    }
+
+private:
+    const Json::Value *m_found[kConfigKeyCount] = {};
+};
+
 // The ordinary keys of a rule's Config.
 class OrdinaryConfig {
 public:
-    OrdinaryConfig(const Json::Value &rule, QelRuleInfo *record) : m_record(record)
+    // ruleClass: the rule's "Class" read as a text.
+    OrdinaryConfig(const Json::Value &config, std::string_view ruleClass, QelRuleInfo *record)
+        : m_record(record), m_config(config),
+          m_ruleConfig(ruleClass == "OpenIntelli" ? ConfigMembers(jsonMember(config, "RuleConfig")) : m_config),
+          m_objectDetect(ruleClass == "ObjectDetect")
     {
-        m_config = &jsonMember(rule, "Config");
-        std::string_view cls = jsonAsText(jsonMember(rule, "Class"));
-        m_ruleConfig = cls == "OpenIntelli" ? &jsonMember(*m_config, "RuleConfig") : m_config;
-        m_objectDetect = cls == "ObjectDetect";
     }
 
     int32_t read();
 
 private:
-    const Json::Value &key(const char *name) const { return jsonMember(*m_config, name); }
-    const Json::Value &ruleConfigKey(const char *name) const { return jsonMember(*m_ruleConfig, name); }
+    const Json::Value &key(ConfigKey k) const { return m_config[k]; }
+    const Json::Value &ruleConfigKey(ConfigKey k) const { return m_ruleConfig[k]; }
 
     void line(const Json::Value &v)
     {
@@ -139,8 +184,8 @@ private:
     void regionInfo(const Json::Value &v);
 
     QelRuleInfo *m_record;
-    const Json::Value *m_config;
-    const Json::Value *m_ruleConfig;
+    const ConfigMembers m_config;
+    const ConfigMembers m_ruleConfig; // Config's own members unless the rule is "OpenIntelli"
     bool m_objectDetect = false;
     int32_t m_ruleRegions = 0;
     bool m_geometry = false;
@@ -148,19 +193,19 @@ private:
 
 int32_t OrdinaryConfig::read()
 {
-    line(ruleConfigKey("DetectLine"));
-    line(key("UpstairsLine"));
-    nextRuleRegion(key("DownstairsLine"));
-    line(key("BedMiddleLine"));
-    nextRuleRegion(key("HumanDetectRegion"));
-    nextRuleRegion(key("FireDetectRegion"));
-    line(key("GuideLine"));
-    nextRuleRegion(key("StopLine"));
-    nextRuleRegion(key("CashBoxRegion"));
+    line(ruleConfigKey(kDetectLine));
+    line(key(kUpstairsLine));
+    nextRuleRegion(key(kDownstairsLine));
+    line(key(kBedMiddleLine));
+    nextRuleRegion(key(kHumanDetectRegion));
+    nextRuleRegion(key(kFireDetectRegion));
+    line(key(kGuideLine));
+    nextRuleRegion(key(kStopLine));
+    nextRuleRegion(key(kCashBoxRegion));
     if (m_record->nRuleType == QEL_RULE_TYPE_LEVEL)
         waterLevel();
 
-    const Json::Value &detectRegion = ruleConfigKey("DetectRegion");
+    const Json::Value &detectRegion = ruleConfigKey(kDetectRegion);
     if (!detectRegion.isNull()) {
         const Json::Value &points = detectRegion.isObject() ? jsonMember(detectRegion, "value") : detectRegion;
         if (m_objectDetect) {
@@ -173,30 +218,30 @@ int32_t OrdinaryConfig::read()
             m_geometry = true;
         }
     }
-    regionList(ruleConfigKey("DetectRegions"), m_record->detectRegions, QEL_MAX_DETECT_REGION_NUM,
+    regionList(ruleConfigKey(kDetectRegions), m_record->detectRegions, QEL_MAX_DETECT_REGION_NUM,
                &m_record->nDetectRegionNum);
-    regionList(key("ExcludeRegion"), m_record->excludeRegions, QEL_MAX_EXCLUDE_REGION_NUM,
+    regionList(key(kExcludeRegion), m_record->excludeRegions, QEL_MAX_EXCLUDE_REGION_NUM,
                &m_record->nExcludeRegionNum);
 
-    const Json::Value &action = key("Action");
+    const Json::Value &action = key(kAction);
     if (!action.isNull()) {
         int32_t count = 0;
         ParserRuleActions(action, limitOf(action, 4), m_record, &count);
         m_geometry = true;
     }
-    direction(ruleConfigKey("Direction"));
+    direction(ruleConfigKey(kDirection));
 
-    if (jsonHas(*m_config, "AreaID"))
-        m_record->ids[0] = jsonAsIntOrZero(key("AreaID"));
-    if (jsonHas(*m_config, "BlinkDetectLineEnable"))
-        m_record->bBlinkOff = jsonAsFlag(key("BlinkDetectLineEnable")) ? 0 : 1;
-    if (jsonHas(*m_config, "BlinkDetectRegionEnable"))
-        m_record->bBlinkOff = jsonAsFlag(key("BlinkDetectRegionEnable")) ? 0 : 1;
-    alertLine(key("AlertLineLeft"), true);
-    alertLine(key("AlertLineRight"), false);
+    if (!key(kAreaID).isNull())
+        m_record->ids[0] = jsonAsIntOrZero(key(kAreaID));
+    if (!key(kBlinkDetectLineEnable).isNull())
+        m_record->bBlinkOff = jsonAsFlag(key(kBlinkDetectLineEnable)) ? 0 : 1;
+    if (!key(kBlinkDetectRegionEnable).isNull())
+        m_record->bBlinkOff = jsonAsFlag(key(kBlinkDetectRegionEnable)) ? 0 : 1;
+    alertLine(key(kAlertLineLeft), true);
+    alertLine(key(kAlertLineRight), false);
 
-    if (m_record->nRuleType == kTypeConveyerBelt && jsonHas(*m_config, "RuleType")) {
-        std::string_view sub = jsonAsText(key("RuleType"));
+    if (m_record->nRuleType == kTypeConveyerBelt && !key(kRuleType).isNull()) {
+        std::string_view sub = jsonAsText(key(kRuleType));
         if (sub == "NonLoad")
             m_record->nSubType = 797;
         else if (sub == "RunOff")
@@ -205,10 +250,10 @@ int32_t OrdinaryConfig::read()
             m_record->nSubType = 799;
     }
     if ((m_record->nRuleType == QEL_RULE_TYPE_PARKING_NAME || m_record->nRuleType == kTypeParkingLotStatus) &&
-        jsonHas(*m_config, "ParkingGroup"))
-        parkingGroups(key("ParkingGroup"));
-    regionInfo(key("RegionInfo"));
-    regionInfo(key("Info"));
+        !key(kParkingGroup).isNull())
+        parkingGroups(key(kParkingGroup));
+    regionInfo(key(kRegionInfo));
+    regionInfo(key(kInfo));
 
     m_record->nRuleRegionNum = m_ruleRegions;
     return m_geometry ? 1 : 0;
@@ -225,20 +270,20 @@ void OrdinaryConfig::waterLevel()
     if (m_record->nExtDataSize != sizeof(QelRuleLevelBlock))
         return;
     auto *level = static_cast<QelRuleLevelBlock *>(m_record->pExtData);
-    if (jsonHas(*m_config, "HighLevel"))
-        level->fHighLevel = float(jsonAsFloat(key("HighLevel")));
-    if (jsonHas(*m_config, "LowLevel"))
-        level->fLowLevel = float(jsonAsFloat(key("LowLevel")));
-    const Json::Value &real = key("RealRuler");
+    if (!key(kHighLevel).isNull())
+        level->fHighLevel = float(jsonAsFloat(key(kHighLevel)));
+    if (!key(kLowLevel).isNull())
+        level->fLowLevel = float(jsonAsFloat(key(kLowLevel)));
+    const Json::Value &real = key(kRealRuler);
     for (int32_t k = 0; k < limitOf(real, 2); ++k)
         level->fRealRuler[k] = float(jsonAsFloat(jsonElement(real, Json::ArrayIndex(k))));
-    const Json::Value &virtualRuler = key("VirtualRuler");
+    const Json::Value &virtualRuler = key(kVirtualRuler);
     if (!virtualRuler.isNull())
         readLine(virtualRuler, level->virtualRuler);
     // The block's copy is terminated, so a name filling its field loses its last byte here.
     std::memcpy(level->sRuleName, m_record->sRuleName[0], sizeof level->sRuleName - 1);
     level->sRuleName[sizeof level->sRuleName - 1] = '\0';
-    const Json::Value &levelPoints = key("LevelPoints");
+    const Json::Value &levelPoints = key(kLevelPoints);
     if (!levelPoints.isNull())
         readLine(levelPoints, level->levelPoints);
     m_geometry = true;
@@ -290,8 +335,9 @@ void OrdinaryConfig::parkingGroups(const Json::Value &groups)
             if (s >= QEL_MAX_RULE_REGION_NUM)
                 return;
             const Json::Value &space = jsonElement(spaces, k);
-            if (jsonHas(space, "Name")) {
-                std::string_view name = jsonAsText(jsonMember(space, "Name"));
+            const Json::Value &nameValue = jsonMember(space, "Name");
+            if (!nameValue.isNull()) {
+                std::string_view name = jsonAsText(nameValue);
                 copyJsonText(m_record->sRuleName[s], sizeof m_record->sRuleName[s], name.substr(0, name.find('\0')));
             }
             const Json::Value &region = jsonMember(space, "Region");
@@ -300,8 +346,9 @@ void OrdinaryConfig::parkingGroups(const Json::Value &groups)
                 m_ruleRegions = s + 1;
                 m_geometry = true;
             }
-            if (jsonHas(space, "ID"))
-                m_record->ids[s] = jsonAsIntOrZero(jsonMember(space, "ID"));
+            const Json::Value &id = jsonMember(space, "ID");
+            if (!id.isNull())
+                m_record->ids[s] = jsonAsIntOrZero(id);
         }
     }
 }
@@ -386,13 +433,17 @@ bool ParserRuleActions(const Json::Value &actionArray, int32_t count, QelRuleInf
 
 bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
 {
-    if (!jsonHas(rule, "Name") || !jsonHas(rule, "Enable") || !jsonHas(rule, "Type"))
+    const Json::Value &name = jsonMember(rule, "Name");
+    const Json::Value &enable = jsonMember(rule, "Enable");
+    const Json::Value &typeName = jsonMember(rule, "Type");
+    if (name.isNull() || enable.isNull() || typeName.isNull())
         return false;
-    if (jsonHas(rule, "Id"))
-        record->ids[0] = jsonAsIntOrZero(jsonMember(rule, "Id"));
-    copyJsonText(record->sRuleName[0], sizeof record->sRuleName[0], jsonAsText(jsonMember(rule, "Name")));
-    record->bEnable = jsonAsFlag(jsonMember(rule, "Enable")) ? 1 : 0;
-    std::string_view type = jsonAsText(jsonMember(rule, "Type"));
+    const Json::Value &id = jsonMember(rule, "Id");
+    if (!id.isNull())
+        record->ids[0] = jsonAsIntOrZero(id);
+    copyJsonText(record->sRuleName[0], sizeof record->sRuleName[0], jsonAsText(name));
+    record->bEnable = jsonAsFlag(enable) ? 1 : 0;
+    std::string_view type = jsonAsText(typeName);
     int32_t code = nameCode(s_eventTypeTable, type);
     if (code < 1) {
         LOG_DEBUG("ParserRuleHeader: default RuleType:%s!\n", std::string(type).c_str());
@@ -406,7 +457,8 @@ int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t c
 {
     const Json::Value &config = jsonMember(rule, "Config");
     auto flagOrTrue = [&config](const char *key) {
-        return !jsonHas(config, key) || jsonAsFlag(jsonMember(config, key));
+        const Json::Value &flag = jsonMember(config, key);
+        return flag.isNull() || jsonAsFlag(flag);
     };
     bool crowdFlag = flagOrTrue("CrowdPixelRatioAlarmEnable");
     bool peopleFlag = flagOrTrue("RegionAlarmEnable");
@@ -422,7 +474,7 @@ int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t c
     }
     if (!people.isNull() && peopleFlag)
         return fillRegionRecords(people, record, 0, capacity);
-    return OrdinaryConfig(rule, record).read();
+    return OrdinaryConfig(config, jsonAsText(jsonMember(rule, "Class")), record).read();
 }
 
 int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
@@ -458,21 +510,22 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
         return 0;
     }
 
-    // A place that a rule got into but left unused (it filled nothing) is
-    // cleared whole before the next rule takes it, so nothing of the rule
-    // before leaks into it. Elements refused by the header write nothing.
-    bool placeUsed = false;
+    // A place that a rule wrote but left (it filled nothing) is cleared whole
+    // before the next rule takes it, so nothing of the rule before leaks into
+    // it; a place not reached before is still zeroed. Elements refused by the
+    // header write nothing.
+    bool placeLeft = false;
     for (Json::ArrayIndex i = 0; i < rules.size(); ++i) {
         const Json::Value &rule = rules[i];
         QelRuleInfo &record = list->rules[list->count];
-        if (placeUsed)
+        if (placeLeft)
             clearRecord(record);
-        placeUsed = false;
+        placeLeft = false;
         record.nSelfSize = sizeof(QelRuleInfo);
         record.nDirection = -1;
         if (!ParserRuleHeader(rule, &record))
             continue;
-        placeUsed = true;
+        placeLeft = true;
         if (record.nRuleType == kTypeGenerateGraph)
             continue;
         int32_t n = ParserRuleConfig(rule, &record, QEL_MAX_JSON_RULE_NUM - int32_t(list->count));
@@ -485,10 +538,11 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
             n = 1;
         }
         list->count += uint32_t(n);
+        placeLeft = n == 0;
         if (list->count >= QEL_MAX_JSON_RULE_NUM)
             return 1;
     }
-    if (placeUsed)
+    if (placeLeft)
         clearRecord(list->rules[list->count]);
     return 1;
 }
