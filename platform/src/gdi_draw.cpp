@@ -1,15 +1,16 @@
 /* Lines, polylines, ellipses, arcs, regions and the clip.
  *
  * One-pixel pens are stepped pixel by pixel (Bresenham) and leave out the
- * last pixel of each segment, as GDI does; wider pens are stroked by cairo
- * from pixel centres with round joins and end in GDI's round dots, and
- * axis-aligned segments cover GDI's rows. Regions cover the pixels whose
+ * last pixel of each segment, as GDI does; wider solid pens fill GDI's
+ * parallelogram along each segment with a round dot at every point, and
+ * wide dashes are stroked by cairo from pixel centres. Regions cover the pixels whose
  * top-left corners lie inside, which leaves out the right and bottom edges;
  * one-pixel ellipses and arcs step as GDI's do. */
 #include "gdi_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace winlayer {
@@ -194,19 +195,68 @@ void addPenDot(cairo_t *cr, int w, POINT p)
     }
 }
 
-// A solid horizontal or vertical segment of a wide pen: the w pixels
-// across from - w/2, both end pixels, and a round end at each.
-void axisLine(cairo_t *cr, const Pen &pen, POINT a, POINT b)
+/* The body of a solid wide pen's segment a-b, rows [rowLo, rowHi) only;
+ * its ends are the pen's dots. Along an axis it is the w pixels across from
+ * - w/2 with both end pixels. Otherwise it is GDI's parallelogram: the
+ * segment moved by the pen's half-width across it, to the side of larger x
+ * rounded away from the segment and to the other side to the nearest pixel,
+ * filled with the pixels whose top-left corners lie inside, left edge
+ * included, right edge not. */
+void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, int64_t rowLo, int64_t rowHi)
 {
-    const int w = pen.width, l = -(w / 2);
-    if (a.y == b.y)
+    const int l = -(w / 2);
+    if (a.y == b.y) {
         cairo_rectangle(cr, std::min(a.x, b.x), double(a.y) + l, std::abs(double(b.x) - a.x) + 1, w);
-    else
+        return;
+    }
+    if (a.x == b.x) {
         cairo_rectangle(cr, double(a.x) + l, std::min(a.y, b.y), w, std::abs(double(b.y) - a.y) + 1);
-    addPenDot(cr, w, a);
-    addPenDot(cr, w, b);
-    setColour(cr, pen.colour);
-    cairo_fill(cr);
+        return;
+    }
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, half = w / 2.0 / std::hypot(dx, dy);
+    double px = -dy * half, py = dx * half;
+    if (px < 0) {
+        px = -px;
+        py = -py;
+    }
+    // A tiny allowance keeps offsets that are whole numbers whole.
+    auto away = [](double v) { return int64_t(v > 0 ? std::ceil(v - 1e-9) : std::floor(v + 1e-9)); };
+    auto nearest = [](double v) { return int64_t(std::floor(v + 0.5)); };
+    const int64_t rx = away(px), ry = away(py), lx = nearest(-px), ly = nearest(-py);
+    const int64_t corner[4][2] = {{a.x + lx, a.y + ly}, {b.x + lx, b.y + ly}, {b.x + rx, b.y + ry}, {a.x + rx, a.y + ry}};
+    int64_t top = corner[0][1], bottom = corner[0][1];
+    for (const auto &c : corner) {
+        top = std::min(top, c[1]);
+        bottom = std::max(bottom, c[1]);
+    }
+    // ceil(n / d) for d > 0.
+    auto ceilDiv = [](int64_t n, int64_t d) { return n / d + ((n % d != 0) && (n > 0) ? 1 : 0); };
+    for (int64_t y = std::max(top, rowLo); y <= std::min(bottom, rowHi - 1); ++y) {
+        // The row's first pixel at or right of the left edge, and the first
+        // one at or right of the right edge.
+        int64_t first = INT64_MAX, end = INT64_MIN;
+        for (int i = 0; i < 4; ++i) {
+            const int64_t *p = corner[i], *q = corner[(i + 1) % 4];
+            if (y < std::min(p[1], q[1]) || y > std::max(p[1], q[1]))
+                continue;
+            int64_t x0, x1;
+            if (p[1] == q[1]) {
+                x0 = std::min(p[0], q[0]);
+                x1 = std::max(p[0], q[0]);
+            } else {
+                int64_t d = q[1] - p[1], n = (y - p[1]) * (q[0] - p[0]);
+                if (d < 0) {
+                    d = -d;
+                    n = -n;
+                }
+                x0 = x1 = p[0] + ceilDiv(n, d);
+            }
+            first = std::min(first, x0);
+            end = std::max(end, x1);
+        }
+        if (end > first)
+            cairo_rectangle(cr, double(first), double(y), double(end - first), 1);
+    }
 }
 
 void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count);
@@ -238,34 +288,34 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
 {
     const Pen &pen = *dc.pen;
     std::vector<double> dashes = dashPattern(pen);
-    if (count == 2 && dashes.empty() && (pts[0].x == pts[1].x || pts[0].y == pts[1].y)) {
-        axisLine(cr, pen, pts[0], pts[1]);
+    if (dashes.empty()) {
+        // Each segment's body and a pen dot at every point, which rounds the
+        // joins as well as the ends.
+        for (int i = 0; i + 1 < count; ++i)
+            addPenSegment(cr, pen.width, pts[i], pts[i + 1], -1, int64_t(dc.target->height) + 1);
+        for (int i = 0; i < count; ++i)
+            addPenDot(cr, pen.width, pts[i]);
+        setColour(cr, pen.colour);
+        cairo_fill(cr);
         return;
     }
     cairo_set_line_width(cr, pen.width);
     // Round caps on every dash would close gaps one pen width long: dashes
     // end flat.
-    cairo_set_line_cap(cr, dashes.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
     for (int i = 1; i < count; ++i)
         cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
-    if (!dashes.empty() && dc.bkMode == OPAQUE) {
+    if (dc.bkMode == OPAQUE) {
         setColour(cr, dc.bkColour);
         cairo_stroke_preserve(cr);
     }
     for (double &d : dashes)
         d *= pen.width;
-    if (!dashes.empty())
-        cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
+    cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
     setColour(cr, pen.colour);
     cairo_stroke(cr);
-    if (dashes.empty()) {
-        // GDI's round ends cover pixels that cairo's round caps leave out.
-        addPenDot(cr, pen.width, pts[0]);
-        addPenDot(cr, pen.width, pts[count - 1]);
-        cairo_fill(cr);
-    }
 }
 
 // An open polyline with the DC's pen. Call with the DC and surface locked.
