@@ -115,6 +115,56 @@ TEST_F(GdiSurface, FarOffLinesDrawTheirVisiblePart)
     }
 }
 
+// Wide pens off the axes and wide ellipse outlines, held to pixels of the
+// reference GDI: each segment's parallelogram reaches a pixel further on
+// the side of larger x, and an outline is the pen's polyline through the
+// one-pixel outline's pixels.
+TEST_F(GdiSurface, WidePenPixelsAreGdis)
+{
+    struct Probe {
+        int x, y;
+        bool ink;
+    };
+    struct Case {
+        const char *name;
+        int width;
+        bool arc;
+        POINT a, b; // the line's ends, or the arc's box
+        int ink;    // all ink on the surface, 0 when the shape leaves it
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"diagonal", 3, false, {20, 30}, {220, 130}, 0,
+         {{19, 29, false}, {22, 29, true}, {26, 31, true}, {28, 32, true}, {29, 32, false}, {18, 31, false}}},
+        {"steep", 3, false, {150, 20}, {110, 220}, 0,
+         {{148, 23, false}, {151, 23, true}, {152, 23, false}, {151, 25, true}, {147, 25, false}}},
+        {"45 degrees", 3, false, {10, 10}, {110, 110}, 605, {}},
+        {"arc", 3, true, {40, 40}, {100, 90}, 609,
+         {{54, 42, false}, {64, 42, true}, {65, 42, true}, {66, 42, false}, {49, 45, true}, {48, 46, false}}},
+    };
+    HBRUSH black = CreateSolidBrush(0);
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    for (const Case &c : cases) {
+        FillRgn(hdc, all, black);
+        HPEN pen = CreatePen(PS_SOLID, c.width, RGB(255, 255, 255));
+        HGDIOBJ old = SelectObject(hdc, pen);
+        if (c.arc) {
+            EXPECT_TRUE(Arc(hdc, c.a.x, c.a.y, c.b.x, c.b.y, 0, 0, 0, 0));
+        } else {
+            MoveToEx(hdc, c.a.x, c.a.y, nullptr);
+            EXPECT_TRUE(LineTo(hdc, c.b.x, c.b.y));
+        }
+        for (const Probe &p : c.probes)
+            EXPECT_EQ(at(p.x, p.y) != 0, p.ink) << c.name << " at " << p.x << "," << p.y;
+        if (c.ink) {
+            EXPECT_EQ(inkCount(0, 0, W, H), c.ink) << c.name;
+        }
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+    }
+    DeleteObject(all);
+    DeleteObject(black);
+}
+
 TEST_F(GdiSurface, DashedPenGapsShowBackgroundOnlyWhenOpaque)
 {
     HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 255, 0));

@@ -5,7 +5,8 @@
  * parallelogram along each segment with a round dot at every point, and
  * wide dashes are stroked by cairo from pixel centres. Regions cover the pixels whose
  * top-left corners lie inside, which leaves out the right and bottom edges;
- * one-pixel ellipses and arcs step as GDI's do. */
+ * one-pixel ellipses and arcs step as GDI's do, and wider pens outline
+ * them along those pixels. */
 #include "gdi_p.h"
 
 #include <algorithm>
@@ -259,6 +260,16 @@ void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, int64_t rowLo, int64_t 
     }
 }
 
+// A solid wide polyline: each segment's body and a pen dot at every point,
+// which rounds the joins as well as the ends.
+void addSolidPolyline(cairo_t *cr, int w, const POINT *pts, size_t count, int height)
+{
+    for (size_t i = 0; i + 1 < count; ++i)
+        addPenSegment(cr, w, pts[i], pts[i + 1], -1, int64_t(height) + 1);
+    for (size_t i = 0; i < count; ++i)
+        addPenDot(cr, w, pts[i]);
+}
+
 void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count);
 
 void strokeWide(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
@@ -289,12 +300,7 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
     const Pen &pen = *dc.pen;
     std::vector<double> dashes = dashPattern(pen);
     if (dashes.empty()) {
-        // Each segment's body and a pen dot at every point, which rounds the
-        // joins as well as the ends.
-        for (int i = 0; i + 1 < count; ++i)
-            addPenSegment(cr, pen.width, pts[i], pts[i + 1], -1, int64_t(dc.target->height) + 1);
-        for (int i = 0; i < count; ++i)
-            addPenDot(cr, pen.width, pts[i]);
+        addSolidPolyline(cr, pen.width, pts, count, dc.target->height);
         setColour(cr, pen.colour);
         cairo_fill(cr);
         return;
@@ -412,11 +418,51 @@ struct EllipsePixels {
     std::vector<Span> spans;
 };
 
+// Pens up to this wide outline ellipses as GDI does, a dot per outline
+// pixel; wider ones, which would cost width² per pixel of the curve, fill a
+// ring.
+constexpr int kDottedOutlineMax = 64;
+
+/* A wide pen's outline as GDI draws it: the pen's polyline through the
+ * one-pixel outline's pixels, counter-clockwise from the start radial (to
+ * the end radial of a wedge), closed for a whole ellipse. Runs broken by
+ * the edge of what was visited are drawn apart. */
+void addWideOutline(cairo_t *cr, int w, const EllipsePixels &ring, bool closed, bool wedge, POINT start, POINT end,
+                    int height)
+{
+    const double from = std::atan2(start.y - ring.cy, start.x - ring.cx);
+    auto along = [&](double x, double y) {
+        return std::fmod(from - std::atan2(y - ring.cy, x - ring.cx) + 4 * kPi, 2 * kPi);
+    };
+    const double sweep = wedge ? along(end.x, end.y) : 2 * kPi;
+    std::vector<std::pair<double, POINT>> order;
+    for (const POINT &q : ring.outline) {
+        const double at = along(q.x, q.y);
+        if (at <= sweep)
+            order.push_back({at, q});
+    }
+    std::sort(order.begin(), order.end(), [](const auto &p, const auto &q) { return p.first < q.first; });
+    std::vector<POINT> run;
+    auto touching = [](POINT p, POINT q) { return std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1; };
+    for (size_t i = 0; i <= order.size(); ++i) {
+        if (i < order.size() && (run.empty() || touching(run.back(), order[i].second))) {
+            run.push_back(order[i].second);
+            continue;
+        }
+        if (closed && i == order.size() && !run.empty() && touching(run.back(), order.front().second))
+            run.push_back(order.front().second);
+        addSolidPolyline(cr, w, run.data(), run.size(), height);
+        run.clear();
+        if (i < order.size())
+            run.push_back(order[i].second);
+    }
+}
+
 // Outline (and fill) of the ellipse in [l, r) x [t, b). With differing
-// radials only the counter-clockwise arc between them is outlined; an arc
-// (no fill) leaves out the pixel at its end radial (xEnd, yEnd).
-void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, double startAngle, double endAngle,
-                 double xEnd = 0, double yEnd = 0)
+// radials (towards start and end) only the counter-clockwise arc between
+// them is outlined; an arc (no fill) leaves out the pixel at its end radial.
+void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, POINT start = {0, 0},
+                 POINT end = {0, 0})
 {
     normalise(l, r);
     normalise(t, b);
@@ -436,21 +482,29 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, doub
     }
     if (w == 0)
         return;
+    setColour(cr, dc.pen->colour);
+    if (w > 1 && w <= kDottedOutlineMax) {
+        // The pen's dots reach w pixels beyond the surface's edge.
+        const EllipsePixels ring(l, t, r, b, {-w - 1, -w - 1}, {s.width + w + 1, s.height + w + 1});
+        addWideOutline(cr, w, ring, fill, wedge, start, end, s.height);
+        cairo_fill(cr);
+        return;
+    }
     double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
     double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
     if (wedge) {
         // Counter-clockwise on screen runs towards smaller angles in y-down space.
         double radius = 2 * (std::max(a, bb) + w + 1);
         cairo_move_to(cr, cx, cy);
-        cairo_arc_negative(cr, cx, cy, radius, startAngle, endAngle);
+        cairo_arc_negative(cr, cx, cy, radius, std::atan2(start.y - cy, start.x - cx),
+                           std::atan2(end.y - cy, end.x - cx));
         cairo_close_path(cr);
         cairo_clip(cr);
     }
-    setColour(cr, dc.pen->colour);
     if (w == 1) {
         EllipsePixels outline = pixels;
         if (!fill)
-            outline.dropEnd(xEnd, yEnd);
+            outline.dropEnd(end.x, end.y);
         for (const POINT &q : outline.outline)
             cairo_rectangle(cr, q.x, q.y, 1, 1);
         cairo_fill(cr);
@@ -561,7 +615,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     DrawLock lock(d);
     if (!lock.ok())
         return FALSE;
-    drawEllipse(*d, left, top, right, bottom, true, false, 0, 0);
+    drawEllipse(*d, left, top, right, bottom, true, false);
     return TRUE;
 }
 
@@ -573,10 +627,8 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     DrawLock lock(d);
     if (!lock.ok())
         return FALSE;
-    double cx = (double(left) + right) / 2, cy = (double(top) + bottom) / 2;
     bool wedge = xStart != xEnd || yStart != yEnd;
-    double a0 = std::atan2(yStart - cy, xStart - cx), a1 = std::atan2(yEnd - cy, xEnd - cx);
-    drawEllipse(*d, left, top, right, bottom, false, wedge, a0, a1, xEnd, yEnd);
+    drawEllipse(*d, left, top, right, bottom, false, wedge, {xStart, yStart}, {xEnd, yEnd});
     return TRUE;
 }
 
