@@ -117,8 +117,8 @@ TEST_F(GdiSurface, FarOffLinesDrawTheirVisiblePart)
 
 // Wide pens off the axes and wide ellipse outlines, held to pixels of the
 // reference GDI: each segment's parallelogram reaches a pixel further on
-// the side of larger x, and an outline is the pen's polyline through the
-// one-pixel outline's pixels.
+// the side of larger x, an outline is the pen's polyline through the
+// one-pixel outline's pixels, and an arc leaves out the pixel furthest round.
 TEST_F(GdiSurface, WidePenPixelsAreGdis)
 {
     struct Probe {
@@ -140,6 +140,7 @@ TEST_F(GdiSurface, WidePenPixelsAreGdis)
         {"45 degrees", 3, false, {10, 10}, {110, 110}, 605, {}},
         {"arc", 3, true, {40, 40}, {100, 90}, 609,
          {{54, 42, false}, {64, 42, true}, {65, 42, true}, {66, 42, false}, {49, 45, true}, {48, 46, false}}},
+        {"one-pixel arc's end", 1, true, {100, 100}, {141, 141}, 0, {{106, 106, true}, {107, 105, false}}},
     };
     HBRUSH black = CreateSolidBrush(0);
     HRGN all = CreateRectRgn(0, 0, W, H);

@@ -3,10 +3,10 @@
  * One-pixel pens are stepped pixel by pixel (Bresenham) and leave out the
  * last pixel of each segment, as GDI does; wider solid pens fill GDI's
  * parallelogram along each segment with a round dot at every point, and
- * wide dashes are stroked by cairo from pixel centres. Regions cover the pixels whose
- * top-left corners lie inside, which leaves out the right and bottom edges;
- * one-pixel ellipses and arcs step as GDI's do, and wider pens outline
- * them along those pixels. */
+ * wide dashes are stroked by cairo from pixel centres. Regions cover the
+ * pixels whose top-left corners lie inside, which leaves out the right and
+ * bottom edges; one-pixel ellipses and arcs step as GDI's do, and wider
+ * pens outline them along those pixels. */
 #include "gdi_p.h"
 
 #include <algorithm>
@@ -395,20 +395,34 @@ struct EllipsePixels {
                                   [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; }),
                       outline.end());
     }
-    // Leaves out the pixel where the radial towards (x, y) meets the
-    // outline, as an arc leaves out its last pixel.
-    void dropEnd(double x, double y)
+    // How far round from the radial at angle `from` (x, y) lies,
+    // counter-clockwise on screen, in [0, 2 pi).
+    double along(double from, double x, double y) const
     {
-        const double dx = x - cx, dy = y - cy;
+        return std::fmod(from - std::atan2(y - cy, x - cx) + 4 * kPi, 2 * kPi);
+    }
+    // Leaves out the arc's last pixel: the one furthest round from the start
+    // radial (up to the end radial of a wedge), if it lies by the end radial
+    // and so was visited.
+    void dropEnd(POINT start, POINT end, bool wedge)
+    {
+        const double dx = end.x - cx, dy = end.y - cy;
         const double n = (a > 0 ? dx * dx / (a * a) : 0) + (b > 0 ? dy * dy / (b * b) : 0);
         if (n <= 0 || outline.empty())
             return;
         const double qx = cx + dx / std::sqrt(n), qy = cy + dy / std::sqrt(n);
-        auto nearest = std::min_element(outline.begin(), outline.end(), [&](POINT p, POINT q) {
-            return std::hypot(p.x - qx, p.y - qy) < std::hypot(q.x - qx, q.y - qy);
-        });
-        if (std::hypot(nearest->x - qx, nearest->y - qy) < 1.5)
-            outline.erase(nearest);
+        const double from = std::atan2(start.y - cy, start.x - cx), sweep = wedge ? along(from, end.x, end.y) : 2 * kPi;
+        auto last = outline.end();
+        double furthest = -1;
+        for (auto it = outline.begin(); it != outline.end(); ++it) {
+            const double at = along(from, it->x, it->y);
+            if (at <= sweep && at > furthest) {
+                furthest = at;
+                last = it;
+            }
+        }
+        if (last != outline.end() && std::hypot(last->x - qx, last->y - qy) < 2)
+            outline.erase(last);
     }
     double cx, cy, a, b;
     std::vector<POINT> outline;
@@ -431,13 +445,10 @@ void addWideOutline(cairo_t *cr, int w, const EllipsePixels &ring, bool closed, 
                     int height)
 {
     const double from = std::atan2(start.y - ring.cy, start.x - ring.cx);
-    auto along = [&](double x, double y) {
-        return std::fmod(from - std::atan2(y - ring.cy, x - ring.cx) + 4 * kPi, 2 * kPi);
-    };
-    const double sweep = wedge ? along(end.x, end.y) : 2 * kPi;
+    const double sweep = wedge ? ring.along(from, end.x, end.y) : 2 * kPi;
     std::vector<std::pair<double, POINT>> order;
     for (const POINT &q : ring.outline) {
-        const double at = along(q.x, q.y);
+        const double at = ring.along(from, q.x, q.y);
         if (at <= sweep)
             order.push_back({at, q});
     }
@@ -504,7 +515,7 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, POIN
     if (w == 1) {
         EllipsePixels outline = pixels;
         if (!fill)
-            outline.dropEnd(end.x, end.y);
+            outline.dropEnd(start, end, wedge);
         for (const POINT &q : outline.outline)
             cairo_rectangle(cr, q.x, q.y, 1, 1);
         cairo_fill(cr);
