@@ -3,10 +3,10 @@
  * One-pixel pens are stepped pixel by pixel (Bresenham) and leave out the
  * last pixel of each segment, as GDI does; wider solid pens fill GDI's
  * parallelogram along each segment with a round dot at every point, and
- * wide dashes are stroked by cairo from pixel centres. Regions cover the
- * pixels whose top-left corners lie inside, which leaves out the right and
- * bottom edges; one-pixel ellipses and arcs step as GDI's do, and wider
- * pens outline them along those pixels. */
+ * wide dashes are such segments too. Regions cover the pixels whose
+ * top-left corners lie inside, which leaves out the right and bottom edges;
+ * one-pixel ellipses and arcs step as GDI's do, and wider pens outline them
+ * along those pixels. */
 #include "gdi_p.h"
 
 #include <algorithm>
@@ -28,15 +28,16 @@ struct DrawLock {
     std::lock_guard<std::mutex> surfaceLock;
 };
 
-// Dash lengths: in pixels for one-pixel pens, in pen widths for geometric pens.
+// Dash lengths: in pixels for one-pixel pens, in pen widths for geometric
+// pens (whose dots are a pen's dot alone).
 std::vector<double> dashPattern(const Pen &pen)
 {
     if (pen.geometric) {
         switch (pen.style) {
-        case PS_DASH: return {3, 1};
-        case PS_DOT: return {1, 1};
-        case PS_DASHDOT: return {3, 1, 1, 1};
-        case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
+        case PS_DASH: return {2, 2};
+        case PS_DOT: return {0, 2};
+        case PS_DASHDOT: return {2, 2, 0, 2};
+        case PS_DASHDOTDOT: return {2, 2, 0, 2, 0, 2};
         default: return {};
         }
     }
@@ -201,20 +202,23 @@ void addPenDot(cairo_t *cr, int w, POINT p)
  * - w/2 with both end pixels. Otherwise it is GDI's parallelogram: the
  * segment moved by the pen's half-width across it, to the side of larger x
  * rounded away from the segment and to the other side to the nearest pixel,
- * filled with the pixels whose top-left corners lie inside, left edge
- * included, right edge not. */
-void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, int64_t rowLo, int64_t rowHi)
+ * filled with the pixels whose top-left corners lie inside, left and top
+ * edges included, right and bottom edges not. A dash of a slanted segment
+ * is moved across as the whole segment (`along`) is. */
+void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, POINT along, int64_t rowLo, int64_t rowHi)
 {
     const int l = -(w / 2);
-    if (a.y == b.y) {
+    if (along.y == 0) {
         cairo_rectangle(cr, std::min(a.x, b.x), double(a.y) + l, std::abs(double(b.x) - a.x) + 1, w);
         return;
     }
-    if (a.x == b.x) {
+    if (along.x == 0) {
         cairo_rectangle(cr, double(a.x) + l, std::min(a.y, b.y), w, std::abs(double(b.y) - a.y) + 1);
         return;
     }
-    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, half = w / 2.0 / std::hypot(dx, dy);
+    if (a.x == b.x && a.y == b.y)
+        return;
+    const double dx = along.x, dy = along.y, half = w / 2.0 / std::hypot(dx, dy);
     double px = -dy * half, py = dx * half;
     if (px < 0) {
         px = -px;
@@ -232,7 +236,7 @@ void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, int64_t rowLo, int64_t 
     }
     // ceil(n / d) for d > 0.
     auto ceilDiv = [](int64_t n, int64_t d) { return n / d + ((n % d != 0) && (n > 0) ? 1 : 0); };
-    for (int64_t y = std::max(top, rowLo); y <= std::min(bottom, rowHi - 1); ++y) {
+    for (int64_t y = std::max(top, rowLo); y < std::min(bottom, rowHi); ++y) {
         // The row's first pixel at or right of the left edge, and the first
         // one at or right of the right edge.
         int64_t first = INT64_MAX, end = INT64_MIN;
@@ -265,7 +269,8 @@ void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, int64_t rowLo, int64_t 
 void addSolidPolyline(cairo_t *cr, int w, const POINT *pts, size_t count, int height)
 {
     for (size_t i = 0; i + 1 < count; ++i)
-        addPenSegment(cr, w, pts[i], pts[i + 1], -1, int64_t(height) + 1);
+        addPenSegment(cr, w, pts[i], pts[i + 1], {pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y}, -1,
+                      int64_t(height) + 1);
     for (size_t i = 0; i < count; ++i)
         addPenDot(cr, w, pts[i]);
 }
@@ -305,23 +310,51 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
         cairo_fill(cr);
         return;
     }
-    cairo_set_line_width(cr, pen.width);
-    // Round caps on every dash would close gaps one pen width long: dashes
-    // end flat.
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-    for (int i = 1; i < count; ++i)
-        cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
     if (dc.bkMode == OPAQUE) {
+        addSolidPolyline(cr, pen.width, pts, count, dc.target->height);
         setColour(cr, dc.bkColour);
-        cairo_stroke_preserve(cr);
+        cairo_fill(cr);
     }
-    for (double &d : dashes)
-        d *= pen.width;
-    cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
+    // Each dash is a piece of its segment, its ends cut towards the
+    // segment's start to whole pixels, drawn as a solid segment with the
+    // pen's dots; the pattern runs on along the polyline.
+    const int w = pen.width;
+    const Surface &s = *dc.target;
+    size_t part = 0;
+    double left = dashes[0] * w;
+    for (int i = 0; i + 1 < count; ++i) {
+        const POINT a = pts[i], b = pts[i + 1], along = {b.x - a.x, b.y - a.y};
+        const double length = std::hypot(double(along.x), double(along.y));
+        if (length == 0)
+            continue;
+        auto at = [&](double d) {
+            if (d >= length)
+                return b;
+            return POINT{LONG(a.x + std::trunc(d * along.x / length)), LONG(a.y + std::trunc(d * along.y / length))};
+        };
+        for (double d = 0;;) {
+            const double e = std::min(d + left, length);
+            if (part % 2 == 0) {
+                const POINT p = at(d), q = at(e);
+                // Dashes off the surface cost nothing.
+                if (std::max(p.x, q.x) + w >= 0 && std::min(p.x, q.x) - w < s.width && std::max(p.y, q.y) + w >= 0 &&
+                    std::min(p.y, q.y) - w < s.height) {
+                    addPenSegment(cr, w, p, q, along, -1, int64_t(s.height) + 1);
+                    addPenDot(cr, w, p);
+                    addPenDot(cr, w, q);
+                }
+            }
+            if (d + left > length) {
+                left -= length - d;
+                break;
+            }
+            d += left;
+            part = (part + 1) % dashes.size();
+            left = dashes[part] * w;
+        }
+    }
     setColour(cr, pen.colour);
-    cairo_stroke(cr);
+    cairo_fill(cr);
 }
 
 // An open polyline with the DC's pen. Call with the DC and surface locked.
