@@ -317,11 +317,13 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
     }
     // Each dash is a piece of its segment, its ends cut towards the
     // segment's start to whole pixels, drawn as a solid segment with the
-    // pen's dots; the pattern runs on along the polyline.
+    // pen's dots. The pattern runs on along the polyline by each segment's
+    // length cut to whole pixels.
     const int w = pen.width;
     const Surface &s = *dc.target;
-    size_t part = 0;
-    double left = dashes[0] * w;
+    double period = 0, phase = 0; // phase: how far into the pattern a segment starts
+    for (double &d : dashes)
+        period += d *= w;
     for (int i = 0; i + 1 < count; ++i) {
         const POINT a = pts[i], b = pts[i + 1], along = {b.x - a.x, b.y - a.y};
         const double length = std::hypot(double(along.x), double(along.y));
@@ -332,26 +334,25 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
                 return b;
             return POINT{LONG(a.x + std::trunc(d * along.x / length)), LONG(a.y + std::trunc(d * along.y / length))};
         };
-        for (double d = 0;;) {
-            const double e = std::min(d + left, length);
-            if (part % 2 == 0) {
-                const POINT p = at(d), q = at(e);
-                // Dashes off the surface cost nothing.
-                if (std::max(p.x, q.x) + w >= 0 && std::min(p.x, q.x) - w < s.width && std::max(p.y, q.y) + w >= 0 &&
-                    std::min(p.y, q.y) - w < s.height) {
-                    addPenSegment(cr, w, p, q, along, -1, int64_t(s.height) + 1);
-                    addPenDot(cr, w, p);
-                    addPenDot(cr, w, q);
-                }
-            }
-            if (d + left > length) {
-                left -= length - d;
-                break;
-            }
-            d += left;
+        size_t part = 0;
+        double d = -phase; // where the current part starts
+        while (d + dashes[part] <= 0) {
+            d += dashes[part];
             part = (part + 1) % dashes.size();
-            left = dashes[part] * w;
         }
+        for (; d <= length; d += dashes[part], part = (part + 1) % dashes.size()) {
+            if (part % 2 != 0)
+                continue;
+            const POINT p = at(std::max(d, 0.0)), q = at(std::min(d + dashes[part], length));
+            // Dashes off the surface cost nothing.
+            if (std::max(p.x, q.x) + w >= 0 && std::min(p.x, q.x) - w < s.width && std::max(p.y, q.y) + w >= 0 &&
+                std::min(p.y, q.y) - w < s.height) {
+                addPenSegment(cr, w, p, q, along, -1, int64_t(s.height) + 1);
+                addPenDot(cr, w, p);
+                addPenDot(cr, w, q);
+            }
+        }
+        phase = std::fmod(phase + std::trunc(length), period);
     }
     setColour(cr, pen.colour);
     cairo_fill(cr);
