@@ -467,8 +467,8 @@ struct EllipsePixels {
 };
 
 // Pens up to this wide outline ellipses as GDI does, a dot per outline
-// pixel; wider ones, which would cost width² per pixel of the curve, fill a
-// ring.
+// pixel; wider ones, whose dots would cost their width in rows at every
+// pixel of the curve, fill a ring.
 constexpr int kDottedOutlineMax = 64;
 
 /* A wide pen's outline as GDI draws it: the pen's polyline through the
@@ -505,7 +505,7 @@ void addWideOutline(cairo_t *cr, int w, const EllipsePixels &ring, bool closed, 
 
 // Outline (and fill) of the ellipse in [l, r) x [t, b). With differing
 // radials (towards start and end) only the counter-clockwise arc between
-// them is outlined; an arc (no fill) leaves out the pixel at its end radial.
+// them is outlined; a one-pixel arc (no fill) leaves out its last pixel.
 void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, POINT start = {0, 0},
                  POINT end = {0, 0})
 {
