@@ -115,6 +115,65 @@ TEST_F(GdiSurface, FarOffLinesDrawTheirVisiblePart)
     }
 }
 
+// Wide pens off the axes and wide ellipse outlines, held to pixels of the
+// reference GDI: each segment's parallelogram reaches a pixel further on
+// the side of larger x, an outline is the pen's polyline through the
+// one-pixel outline's pixels, and an arc leaves out the pixel furthest round.
+TEST_F(GdiSurface, WidePenPixelsAreGdis)
+{
+    struct Probe {
+        int x, y;
+        bool ink;
+    };
+    struct Case {
+        const char *name;
+        int width;
+        bool geometricDash; // a geometric PS_DASH pen
+        bool arc;
+        std::vector<POINT> pts; // the polyline, or the arc's box
+        int ink;                // all ink on the surface, 0 when the shape leaves it
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"diagonal", 3, false, false, {{20, 30}, {220, 130}}, 0,
+         {{19, 29, false}, {22, 29, true}, {26, 31, true}, {28, 32, true}, {29, 32, false}, {18, 31, false}}},
+        {"steep", 3, false, false, {{150, 20}, {110, 220}}, 0,
+         {{148, 23, false}, {151, 23, true}, {152, 23, false}, {151, 25, true}, {147, 25, false}}},
+        {"45 degrees", 3, false, false, {{10, 10}, {110, 110}}, 605, {}},
+        {"arc", 3, false, true, {{40, 40}, {100, 90}}, 609,
+         {{54, 42, false}, {64, 42, true}, {65, 42, true}, {66, 42, false}, {49, 45, true}, {48, 46, false}}},
+        {"one-pixel arc's end", 1, false, true, {{100, 100}, {141, 141}}, 0, {{106, 106, true}, {107, 105, false}}},
+        {"dash", 3, true, false, {{10, 50}, {190, 50}}, 0,
+         {{16, 49, true}, {17, 49, false}, {17, 50, true}, {18, 50, false}, {20, 50, false}, {21, 50, true}}},
+        {"dash round a corner", 3, true, false, {{20, 80}, {120, 30}, {220, 110}}, 0,
+         {{121, 32, false}, {130, 35, false}, {122, 30, true}, {128, 38, true}, {140, 43, true}}},
+        {"slanted dash", 3, true, false, {{10, 50}, {390, 80}}, 0,
+         {{10, 48, false}, {11, 48, true}, {10, 51, true}, {11, 51, false}, {16, 50, true}, {18, 50, false}}},
+    };
+    HBRUSH black = CreateSolidBrush(0);
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    SetBkMode(hdc, TRANSPARENT); // dashes' gaps keep the background
+    for (const Case &c : cases) {
+        FillRgn(hdc, all, black);
+        const LOGBRUSH white = {BS_SOLID, RGB(255, 255, 255), 0};
+        HPEN pen = c.geometricDash ? ExtCreatePen(PS_GEOMETRIC | PS_DASH, c.width, &white, 0, nullptr)
+                                   : CreatePen(PS_SOLID, c.width, RGB(255, 255, 255));
+        HGDIOBJ old = SelectObject(hdc, pen);
+        if (c.arc)
+            EXPECT_TRUE(Arc(hdc, c.pts[0].x, c.pts[0].y, c.pts[1].x, c.pts[1].y, 0, 0, 0, 0));
+        else
+            EXPECT_TRUE(Polyline(hdc, c.pts.data(), int(c.pts.size())));
+        for (const Probe &p : c.probes)
+            EXPECT_EQ(at(p.x, p.y) != 0, p.ink) << c.name << " at " << p.x << "," << p.y;
+        if (c.ink) {
+            EXPECT_EQ(inkCount(0, 0, W, H), c.ink) << c.name;
+        }
+        SelectObject(hdc, old);
+        DeleteObject(pen);
+    }
+    DeleteObject(all);
+    DeleteObject(black);
+}
+
 TEST_F(GdiSurface, DashedPenGapsShowBackgroundOnlyWhenOpaque)
 {
     HPEN pen = CreatePen(PS_DOT, 1, RGB(0, 255, 0));

@@ -1,15 +1,17 @@
 /* Lines, polylines, ellipses, arcs, regions and the clip.
  *
  * One-pixel pens are stepped pixel by pixel (Bresenham) and leave out the
- * last pixel of each segment, as GDI does; wider pens are stroked by cairo
- * from pixel centres with round joins and end in GDI's round dots, and
- * axis-aligned segments cover GDI's rows. Regions cover the pixels whose
+ * last pixel of each segment, as GDI does; wider solid pens fill GDI's
+ * parallelogram along each segment with a round dot at every point, and
+ * wide dashes are such segments too. Regions cover the pixels whose
  * top-left corners lie inside, which leaves out the right and bottom edges;
- * one-pixel ellipses and arcs step as GDI's do. */
+ * one-pixel ellipses and arcs step as GDI's do, and wider pens outline them
+ * along those pixels. */
 #include "gdi_p.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace winlayer {
@@ -26,15 +28,16 @@ struct DrawLock {
     std::lock_guard<std::mutex> surfaceLock;
 };
 
-// Dash lengths: in pixels for one-pixel pens, in pen widths for geometric pens.
+// Dash lengths: in pixels for one-pixel pens, in pen widths for geometric
+// pens (whose dots are a pen's dot alone).
 std::vector<double> dashPattern(const Pen &pen)
 {
     if (pen.geometric) {
         switch (pen.style) {
-        case PS_DASH: return {3, 1};
-        case PS_DOT: return {1, 1};
-        case PS_DASHDOT: return {3, 1, 1, 1};
-        case PS_DASHDOTDOT: return {3, 1, 1, 1, 1, 1};
+        case PS_DASH: return {2, 2};
+        case PS_DOT: return {0, 2};
+        case PS_DASHDOT: return {2, 2, 0, 2};
+        case PS_DASHDOTDOT: return {2, 2, 0, 2, 0, 2};
         default: return {};
         }
     }
@@ -194,19 +197,82 @@ void addPenDot(cairo_t *cr, int w, POINT p)
     }
 }
 
-// A solid horizontal or vertical segment of a wide pen: the w pixels
-// across from - w/2, both end pixels, and a round end at each.
-void axisLine(cairo_t *cr, const Pen &pen, POINT a, POINT b)
+/* The body of a solid wide pen's segment a-b, rows [rowLo, rowHi) only;
+ * its ends are the pen's dots. Along an axis it is the w pixels across from
+ * - w/2 with both end pixels. Otherwise it is GDI's parallelogram: the
+ * segment moved by the pen's half-width across it, to the side of larger x
+ * rounded away from the segment and to the other side to the nearest pixel,
+ * filled with the pixels whose top-left corners lie inside, left and top
+ * edges included, right and bottom edges not. A dash of a slanted segment
+ * is moved across as the whole segment (`along`) is. */
+void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, POINT along, int64_t rowLo, int64_t rowHi)
 {
-    const int w = pen.width, l = -(w / 2);
-    if (a.y == b.y)
+    const int l = -(w / 2);
+    if (along.y == 0) {
         cairo_rectangle(cr, std::min(a.x, b.x), double(a.y) + l, std::abs(double(b.x) - a.x) + 1, w);
-    else
+        return;
+    }
+    if (along.x == 0) {
         cairo_rectangle(cr, double(a.x) + l, std::min(a.y, b.y), w, std::abs(double(b.y) - a.y) + 1);
-    addPenDot(cr, w, a);
-    addPenDot(cr, w, b);
-    setColour(cr, pen.colour);
-    cairo_fill(cr);
+        return;
+    }
+    if (a.x == b.x && a.y == b.y)
+        return;
+    const double dx = along.x, dy = along.y, half = w / 2.0 / std::hypot(dx, dy);
+    double px = -dy * half, py = dx * half;
+    if (px < 0) {
+        px = -px;
+        py = -py;
+    }
+    // A tiny allowance keeps offsets that are whole numbers whole.
+    auto away = [](double v) { return int64_t(v > 0 ? std::ceil(v - 1e-9) : std::floor(v + 1e-9)); };
+    auto nearest = [](double v) { return int64_t(std::floor(v + 0.5)); };
+    const int64_t rx = away(px), ry = away(py), lx = nearest(-px), ly = nearest(-py);
+    const int64_t corner[4][2] = {{a.x + lx, a.y + ly}, {b.x + lx, b.y + ly}, {b.x + rx, b.y + ry}, {a.x + rx, a.y + ry}};
+    int64_t top = corner[0][1], bottom = corner[0][1];
+    for (const auto &c : corner) {
+        top = std::min(top, c[1]);
+        bottom = std::max(bottom, c[1]);
+    }
+    // ceil(n / d) for d > 0.
+    auto ceilDiv = [](int64_t n, int64_t d) { return n / d + ((n % d != 0) && (n > 0) ? 1 : 0); };
+    for (int64_t y = std::max(top, rowLo); y < std::min(bottom, rowHi); ++y) {
+        // The row's first pixel at or right of the left edge, and the first
+        // one at or right of the right edge.
+        int64_t first = INT64_MAX, end = INT64_MIN;
+        for (int i = 0; i < 4; ++i) {
+            const int64_t *p = corner[i], *q = corner[(i + 1) % 4];
+            if (y < std::min(p[1], q[1]) || y > std::max(p[1], q[1]))
+                continue;
+            int64_t x0, x1;
+            if (p[1] == q[1]) {
+                x0 = std::min(p[0], q[0]);
+                x1 = std::max(p[0], q[0]);
+            } else {
+                int64_t d = q[1] - p[1], n = (y - p[1]) * (q[0] - p[0]);
+                if (d < 0) {
+                    d = -d;
+                    n = -n;
+                }
+                x0 = x1 = p[0] + ceilDiv(n, d);
+            }
+            first = std::min(first, x0);
+            end = std::max(end, x1);
+        }
+        if (end > first)
+            cairo_rectangle(cr, double(first), double(y), double(end - first), 1);
+    }
+}
+
+// A solid wide polyline: each segment's body and a pen dot at every point,
+// which rounds the joins as well as the ends.
+void addSolidPolyline(cairo_t *cr, int w, const POINT *pts, size_t count, int height)
+{
+    for (size_t i = 0; i + 1 < count; ++i)
+        addPenSegment(cr, w, pts[i], pts[i + 1], {pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y}, -1,
+                      int64_t(height) + 1);
+    for (size_t i = 0; i < count; ++i)
+        addPenDot(cr, w, pts[i]);
 }
 
 void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count);
@@ -238,34 +304,58 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
 {
     const Pen &pen = *dc.pen;
     std::vector<double> dashes = dashPattern(pen);
-    if (count == 2 && dashes.empty() && (pts[0].x == pts[1].x || pts[0].y == pts[1].y)) {
-        axisLine(cr, pen, pts[0], pts[1]);
+    if (dashes.empty()) {
+        addSolidPolyline(cr, pen.width, pts, count, dc.target->height);
+        setColour(cr, pen.colour);
+        cairo_fill(cr);
         return;
     }
-    cairo_set_line_width(cr, pen.width);
-    // Round caps on every dash would close gaps one pen width long: dashes
-    // end flat.
-    cairo_set_line_cap(cr, dashes.empty() ? CAIRO_LINE_CAP_ROUND : CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_move_to(cr, pts[0].x + 0.5, pts[0].y + 0.5);
-    for (int i = 1; i < count; ++i)
-        cairo_line_to(cr, pts[i].x + 0.5, pts[i].y + 0.5);
-    if (!dashes.empty() && dc.bkMode == OPAQUE) {
+    if (dc.bkMode == OPAQUE) {
+        addSolidPolyline(cr, pen.width, pts, count, dc.target->height);
         setColour(cr, dc.bkColour);
-        cairo_stroke_preserve(cr);
-    }
-    for (double &d : dashes)
-        d *= pen.width;
-    if (!dashes.empty())
-        cairo_set_dash(cr, dashes.data(), int(dashes.size()), 0);
-    setColour(cr, pen.colour);
-    cairo_stroke(cr);
-    if (dashes.empty()) {
-        // GDI's round ends cover pixels that cairo's round caps leave out.
-        addPenDot(cr, pen.width, pts[0]);
-        addPenDot(cr, pen.width, pts[count - 1]);
         cairo_fill(cr);
     }
+    // Each dash is a piece of its segment, its ends cut towards the
+    // segment's start to whole pixels, drawn as a solid segment with the
+    // pen's dots. The pattern runs on along the polyline by each segment's
+    // length cut to whole pixels.
+    const int w = pen.width;
+    const Surface &s = *dc.target;
+    double period = 0, phase = 0; // phase: how far into the pattern a segment starts
+    for (double &d : dashes)
+        period += d *= w;
+    for (int i = 0; i + 1 < count; ++i) {
+        const POINT a = pts[i], b = pts[i + 1], along = {b.x - a.x, b.y - a.y};
+        const double length = std::hypot(double(along.x), double(along.y));
+        if (length == 0)
+            continue;
+        auto at = [&](double d) {
+            if (d >= length)
+                return b;
+            return POINT{LONG(a.x + std::trunc(d * along.x / length)), LONG(a.y + std::trunc(d * along.y / length))};
+        };
+        size_t part = 0;
+        double d = -phase; // where the current part starts
+        while (d + dashes[part] <= 0) {
+            d += dashes[part];
+            part = (part + 1) % dashes.size();
+        }
+        for (; d <= length; d += dashes[part], part = (part + 1) % dashes.size()) {
+            if (part % 2 != 0)
+                continue;
+            const POINT p = at(std::max(d, 0.0)), q = at(std::min(d + dashes[part], length));
+            // Dashes off the surface cost nothing.
+            if (std::max(p.x, q.x) + w >= 0 && std::min(p.x, q.x) - w < s.width && std::max(p.y, q.y) + w >= 0 &&
+                std::min(p.y, q.y) - w < s.height) {
+                addPenSegment(cr, w, p, q, along, -1, int64_t(s.height) + 1);
+                addPenDot(cr, w, p);
+                addPenDot(cr, w, q);
+            }
+        }
+        phase = std::fmod(phase + std::trunc(length), period);
+    }
+    setColour(cr, pen.colour);
+    cairo_fill(cr);
 }
 
 // An open polyline with the DC's pen. Call with the DC and surface locked.
@@ -339,20 +429,34 @@ struct EllipsePixels {
                                   [](POINT p, POINT q) { return p.x == q.x && p.y == q.y; }),
                       outline.end());
     }
-    // Leaves out the pixel where the radial towards (x, y) meets the
-    // outline, as an arc leaves out its last pixel.
-    void dropEnd(double x, double y)
+    // How far round from the radial at angle `from` (x, y) lies,
+    // counter-clockwise on screen, in [0, 2 pi).
+    double along(double from, double x, double y) const
     {
-        const double dx = x - cx, dy = y - cy;
+        return std::fmod(from - std::atan2(y - cy, x - cx) + 4 * kPi, 2 * kPi);
+    }
+    // Leaves out the arc's last pixel: the one furthest round from the start
+    // radial (up to the end radial of a wedge), if it lies by the end radial
+    // and so was visited.
+    void dropEnd(POINT start, POINT end, bool wedge)
+    {
+        const double dx = end.x - cx, dy = end.y - cy;
         const double n = (a > 0 ? dx * dx / (a * a) : 0) + (b > 0 ? dy * dy / (b * b) : 0);
         if (n <= 0 || outline.empty())
             return;
         const double qx = cx + dx / std::sqrt(n), qy = cy + dy / std::sqrt(n);
-        auto nearest = std::min_element(outline.begin(), outline.end(), [&](POINT p, POINT q) {
-            return std::hypot(p.x - qx, p.y - qy) < std::hypot(q.x - qx, q.y - qy);
-        });
-        if (std::hypot(nearest->x - qx, nearest->y - qy) < 1.5)
-            outline.erase(nearest);
+        const double from = std::atan2(start.y - cy, start.x - cx), sweep = wedge ? along(from, end.x, end.y) : 2 * kPi;
+        auto last = outline.end();
+        double furthest = -1;
+        for (auto it = outline.begin(); it != outline.end(); ++it) {
+            const double at = along(from, it->x, it->y);
+            if (at <= sweep && at > furthest) {
+                furthest = at;
+                last = it;
+            }
+        }
+        if (last != outline.end() && std::hypot(last->x - qx, last->y - qy) < 2)
+            outline.erase(last);
     }
     double cx, cy, a, b;
     std::vector<POINT> outline;
@@ -362,11 +466,48 @@ struct EllipsePixels {
     std::vector<Span> spans;
 };
 
+// Pens up to this wide outline ellipses as GDI does, a dot per outline
+// pixel; wider ones, whose dots would cost their width in rows at every
+// pixel of the curve, fill a ring.
+constexpr int kDottedOutlineMax = 64;
+
+/* A wide pen's outline as GDI draws it: the pen's polyline through the
+ * one-pixel outline's pixels, counter-clockwise from the start radial (to
+ * the end radial of a wedge), closed for a whole ellipse. Runs broken by
+ * the edge of what was visited are drawn apart. */
+void addWideOutline(cairo_t *cr, int w, const EllipsePixels &ring, bool closed, bool wedge, POINT start, POINT end,
+                    int height)
+{
+    const double from = std::atan2(start.y - ring.cy, start.x - ring.cx);
+    const double sweep = wedge ? ring.along(from, end.x, end.y) : 2 * kPi;
+    std::vector<std::pair<double, POINT>> order;
+    for (const POINT &q : ring.outline) {
+        const double at = ring.along(from, q.x, q.y);
+        if (at <= sweep)
+            order.push_back({at, q});
+    }
+    std::sort(order.begin(), order.end(), [](const auto &p, const auto &q) { return p.first < q.first; });
+    std::vector<POINT> run;
+    auto touching = [](POINT p, POINT q) { return std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1; };
+    for (size_t i = 0; i <= order.size(); ++i) {
+        if (i < order.size() && (run.empty() || touching(run.back(), order[i].second))) {
+            run.push_back(order[i].second);
+            continue;
+        }
+        if (closed && i == order.size() && !run.empty() && touching(run.back(), order.front().second))
+            run.push_back(order.front().second);
+        addSolidPolyline(cr, w, run.data(), run.size(), height);
+        run.clear();
+        if (i < order.size())
+            run.push_back(order[i].second);
+    }
+}
+
 // Outline (and fill) of the ellipse in [l, r) x [t, b). With differing
-// radials only the counter-clockwise arc between them is outlined; an arc
-// (no fill) leaves out the pixel at its end radial (xEnd, yEnd).
-void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, double startAngle, double endAngle,
-                 double xEnd = 0, double yEnd = 0)
+// radials (towards start and end) only the counter-clockwise arc between
+// them is outlined; a one-pixel arc (no fill) leaves out its last pixel.
+void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, POINT start = {0, 0},
+                 POINT end = {0, 0})
 {
     normalise(l, r);
     normalise(t, b);
@@ -386,21 +527,29 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, doub
     }
     if (w == 0)
         return;
+    setColour(cr, dc.pen->colour);
+    if (w > 1 && w <= kDottedOutlineMax) {
+        // The pen's dots reach w pixels beyond the surface's edge.
+        const EllipsePixels ring(l, t, r, b, {-w - 1, -w - 1}, {s.width + w + 1, s.height + w + 1});
+        addWideOutline(cr, w, ring, fill, wedge, start, end, s.height);
+        cairo_fill(cr);
+        return;
+    }
     double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
     double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
     if (wedge) {
         // Counter-clockwise on screen runs towards smaller angles in y-down space.
         double radius = 2 * (std::max(a, bb) + w + 1);
         cairo_move_to(cr, cx, cy);
-        cairo_arc_negative(cr, cx, cy, radius, startAngle, endAngle);
+        cairo_arc_negative(cr, cx, cy, radius, std::atan2(start.y - cy, start.x - cx),
+                           std::atan2(end.y - cy, end.x - cx));
         cairo_close_path(cr);
         cairo_clip(cr);
     }
-    setColour(cr, dc.pen->colour);
     if (w == 1) {
         EllipsePixels outline = pixels;
         if (!fill)
-            outline.dropEnd(xEnd, yEnd);
+            outline.dropEnd(start, end, wedge);
         for (const POINT &q : outline.outline)
             cairo_rectangle(cr, q.x, q.y, 1, 1);
         cairo_fill(cr);
@@ -511,7 +660,7 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom)
     DrawLock lock(d);
     if (!lock.ok())
         return FALSE;
-    drawEllipse(*d, left, top, right, bottom, true, false, 0, 0);
+    drawEllipse(*d, left, top, right, bottom, true, false);
     return TRUE;
 }
 
@@ -523,10 +672,8 @@ BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int ySta
     DrawLock lock(d);
     if (!lock.ok())
         return FALSE;
-    double cx = (double(left) + right) / 2, cy = (double(top) + bottom) / 2;
     bool wedge = xStart != xEnd || yStart != yEnd;
-    double a0 = std::atan2(yStart - cy, xStart - cx), a1 = std::atan2(yEnd - cy, xEnd - cx);
-    drawEllipse(*d, left, top, right, bottom, false, wedge, a0, a1, xEnd, yEnd);
+    drawEllipse(*d, left, top, right, bottom, false, wedge, {xStart, yStart}, {xEnd, yEnd});
     return TRUE;
 }
 

@@ -256,6 +256,14 @@ const LineCase kLineCases[] = {
     {"geo3_poly", true, PS_SOLID, 3, {{20, 300}, {120, 250}, {220, 330}, {20, 300}}, 4},
     {"geo1_h", true, PS_SOLID, 1, {{20, 20}, {200, 20}}, 2},
     {"geo3_dash", true, PS_DASH, 3, {{10, 50}, {390, 80}}, 2},
+    {"geo5_dash", true, PS_DASH, 5, {{10, 50}, {390, 80}}, 2},
+    {"geo3_dash_h", true, PS_DASH, 3, {{10, 50}, {390, 50}}, 2},
+    {"geo4_dash_h", true, PS_DASH, 4, {{10, 50}, {390, 50}}, 2},
+    {"geo3_dash_v", true, PS_DASH, 3, {{50, 10}, {50, 390}}, 2},
+    {"geo3_dash_45", true, PS_DASH, 3, {{10, 10}, {300, 300}}, 2},
+    {"geo3_dashdot_h", true, PS_DASHDOT, 3, {{10, 50}, {390, 50}}, 2},
+    {"geo3_dot_h", true, PS_DOT, 3, {{10, 50}, {390, 50}}, 2},
+    {"geo3_dash_poly", true, PS_DASH, 3, {{20, 300}, {120, 250}, {220, 330}, {20, 300}}, 4},
 };
 
 HPEN makePen(bool geometric, int style, int width, COLORREF colour)

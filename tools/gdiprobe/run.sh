@@ -53,6 +53,6 @@ done
 cmake --build "$build" --target gdi-probe -j 4 >/dev/null
 "$build/bin/gdi-probe" "$work/layer.txt"
 # Every text width must agree; the floor keeps what agrees from slipping
-# (wide pens off the axes, wide ellipses and two CJK ink heights still
-# differ).
-python3 tools/gdiprobe/compare.py --goal=90 "$work/reference.txt" "$work/layer.txt"
+# (a geometric PS_DOT pen, which the reference draws as its first dot alone,
+# and two CJK ink heights still differ).
+python3 tools/gdiprobe/compare.py --goal=98 "$work/reference.txt" "$work/layer.txt"
