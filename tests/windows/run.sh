@@ -74,10 +74,16 @@ if ! command -v wine >/dev/null 2>&1; then
 else
     export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
     unset WAYLAND_DISPLAY
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    # A prefix whose set-up was cut short has its registry but no system
+    # DLLs ("could not load kernel32.dll"): it is made again, a few times.
+    attempt=0
+    while [ ! -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && [ $attempt -lt 3 ]; do
+        attempt=$((attempt + 1))
         echo "Creating the Wine prefix $WINEPREFIX"
+        rm -rf "$WINEPREFIX"
         timeout 300 wineboot -i >/dev/null 2>&1
-    fi
+        timeout 60 wineserver -w >/dev/null 2>&1
+    done
     # Windows and device contexts without a display: the null graphics driver.
     # The setting is read when the prefix's server starts: start it afresh.
     timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1

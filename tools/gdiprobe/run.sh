@@ -24,13 +24,19 @@ if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
     echo "gdi probe: no zh_CN.UTF-8 locale; GBK face names may not resolve" >&2
 fi
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
+# A prefix whose set-up was cut short has its registry but no system DLLs:
+# it is made again, a few times.
+attempt=0
+while [ ! -f "$WINEPREFIX/drive_c/windows/system32/kernel32.dll" ] && [ $attempt -lt 3 ]; do
+    attempt=$((attempt + 1))
     echo "gdi probe: creating the wine prefix"
+    rm -rf "$WINEPREFIX"
     "$wine" wineboot -i >"$work/wineboot.log" 2>&1
+    "$(dirname "$wine")/wineserver" -w 2>/dev/null || wineserver -w 2>/dev/null || true
     # No display: the null graphics driver draws into memory DCs alone.
     "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$work/wineboot.log" 2>&1
     "$(dirname "$wine")/wineserver" -w 2>/dev/null || wineserver -w 2>/dev/null || true
-fi
+done
 # A Chinese Windows has its Chinese faces; the reference gets them as the CJK
 # faces installed here (the half- and full-width ones for the monospaced
 # 宋体, 黑体 and 仿宋), as the layer maps them.
