@@ -1,14 +1,19 @@
 // Many video windows at once: N ports, each drawn by a thread of its own on
 // a 1920 x 1080 target of its own, for N = 1, 2, 4, 8, 16 on both back ends
 // (render surfaces and GDI memory windows), with the reference scene on
-// every port. Reports frames per second over all ports and, from N = 2 on,
-// the ratio to the N = 1 run of the same back end in this process (frames
-// per second over wall time, timed around the benchmark loop).
+// every port. Reports frames per second over all ports, the slowest port's
+// frames per second and, from N = 2 on, the ratio to the N = 1 run of the
+// same back end in this process.
 //
 // The workers live for the whole benchmark (per-thread state such as text
-// machinery is built once, as in a player), and each iteration lets every
-// worker draw kFramesPerRound frames of its port. The target is not cleared
-// between frames: clearing is the host's cost, not the library's.
+// machinery is built once, as in a player) and draw their ports frame after
+// frame, each at its own pace, as a player's windows do: no window waits for
+// another. (A barrier after every few frames would make all windows wait for
+// the slowest and, with more threads than cores, leave cores idle at every
+// round.) The benchmark counts the frames finished while it runs; a frame
+// in progress at either end is counted by the side it ends on, which is off
+// by at most one frame per port. The target is not cleared between frames:
+// clearing is the host's cost, not the library's.
 #include "reference_scene.h"
 
 #include "Targets.h"
@@ -18,74 +23,67 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kFramesPerRound = 3;
 constexpr int kFirstPort = 4000;
+constexpr auto kSlice = std::chrono::milliseconds(20); // one benchmark iteration
 
-// N threads that run job(i) once per round; run() returns when all are done.
+// N threads that run frame(i) over and over from the first call of
+// waitFirstFrames() until destroyed, each counting what it finished.
 class Workers {
 public:
-    Workers(int n, std::function<void(int)> job) : m_job(std::move(job))
+    Workers(int n, std::function<void(int)> frame) : m_frame(std::move(frame)), m_counts(size_t(n))
     {
         for (int i = 0; i < n; ++i)
             m_threads.emplace_back([this, i] { loop(i); });
     }
     ~Workers()
     {
-        {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_stop = true;
-            ++m_round;
-        }
-        m_start.notify_all();
+        m_stop.store(true);
         for (std::thread &t : m_threads)
             t.join();
     }
-    void run()
+    // Returns once every worker has drawn its first frame (caches, font
+    // maps, the drawer switch of GDI ports).
+    void waitFirstFrames()
     {
-        std::unique_lock<std::mutex> hold(m_lock);
-        m_pending = int(m_threads.size());
-        ++m_round;
-        m_start.notify_all();
-        m_done.wait(hold, [this] { return m_pending == 0; });
+        for (const Count &c : m_counts)
+            while (c.frames.load(std::memory_order_acquire) == 0)
+                std::this_thread::yield();
+    }
+    std::vector<uint64_t> frames() const
+    {
+        std::vector<uint64_t> out;
+        for (const Count &c : m_counts)
+            out.push_back(c.frames.load(std::memory_order_relaxed));
+        return out;
     }
 
 private:
+    struct alignas(64) Count { // a line each: the counters are not shared work
+        std::atomic<uint64_t> frames{0};
+    };
     void loop(int i)
     {
-        uint64_t seen = 0;
-        for (;;) {
-            {
-                std::unique_lock<std::mutex> hold(m_lock);
-                m_start.wait(hold, [&] { return m_round != seen; });
-                seen = m_round;
-                if (m_stop)
-                    return;
-            }
-            m_job(i);
-            std::lock_guard<std::mutex> hold(m_lock);
-            if (--m_pending == 0)
-                m_done.notify_one();
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            m_frame(i);
+            m_counts[size_t(i)].frames.fetch_add(1, std::memory_order_release);
         }
     }
 
-    std::function<void(int)> m_job;
+    std::function<void(int)> m_frame;
+    std::vector<Count> m_counts;
     std::vector<std::thread> m_threads;
-    std::mutex m_lock;
-    std::condition_variable m_start, m_done;
-    uint64_t m_round = 0;
-    int m_pending = 0;
-    bool m_stop = false;
+    std::atomic<bool> m_stop{false};
 };
 
 double processCpuSeconds()
@@ -121,20 +119,27 @@ void BM_ManyWindows(benchmark::State &state)
         }
         targets.back()->prepare(nullptr);
     }
-    Workers workers(n, [&](int i) {
-        for (int f = 0; f < kFramesPerRound; ++f)
-            targets[size_t(i)]->draw(base + i, refscene::kFrame);
-    });
-    workers.run(); // first frames: caches, font maps, the drawer switch of GDI ports
+    auto workers = std::make_unique<Workers>(n, [&](int i) { targets[size_t(i)]->draw(base + i, refscene::kFrame); });
+    workers->waitFirstFrames();
+    const std::vector<uint64_t> before = workers->frames();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = processCpuSeconds();
     for (auto _ : state)
-        workers.run();
+        std::this_thread::sleep_for(kSlice);
+    const std::vector<uint64_t> after = workers->frames();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = processCpuSeconds() - cpuStart;
-    const double frames = double(state.iterations()) * n * kFramesPerRound;
+    workers.reset(); // the ports close below, after their last frame
+    double frames = 0, slowest = 0;
+    for (size_t i = 0; i < after.size(); ++i) {
+        const double f = double(after[i] - before[i]);
+        frames += f;
+        slowest = i == 0 ? f : std::min(slowest, f);
+    }
     const double fps = seconds > 0 ? frames / seconds : 0;
     state.counters["fps"] = fps;
+    // A player wants every window served, not only many frames in all.
+    state.counters["slowest_window_fps"] = seconds > 0 ? slowest / seconds : 0;
     // On a machine shared with other work, fewer cores than windows may be
     // free: the CPU cost of a frame tells waiting and contention apart from
     // a lack of cores.
