@@ -18,7 +18,6 @@
 namespace {
 
 // The IoT-box release that closing a port applies first.
-const int kIotBoxConfigType = TESSALINE_CONFIG_IOT_BOX_ASSETS;
 
 int inputCall(int port, const void *data, int len, int type, int frameSeq)
 {
@@ -86,7 +85,7 @@ int DRAW_Close(int nPort)
 {
     LOG_DEBUG("DRAW_Close nPort:%d\n", nPort);
     unsigned char release[64] = {1};
-    DRAW_QELGeneralConfig(nPort, kIotBoxConfigType, release, 1);
+    DRAW_QELGeneralConfig(nPort, TESSALINE_CONFIG_IOT_BOX_ASSETS, release, 1);
     return CQELData::instance()->closePort(nPort);
 }
 

@@ -16,11 +16,6 @@
 
 namespace {
 
-const int kRuleDisplayType = TESSALINE_CONFIG_RULE_DISPLAY;
-const int kObjectDisplayType = TESSALINE_CONFIG_OBJECT_DISPLAY;
-const int kSmartMotionDisplayType = TESSALINE_CONFIG_SMART_MOTION_DISPLAY;
-const int kIotBoxAssetsType = TESSALINE_CONFIG_IOT_BOX_ASSETS;
-const int kIotBoxSwitchType = TESSALINE_CONFIG_IOT_BOX_SWITCH;
 
 const uint8_t kDefaultFontSize = 16;
 
@@ -174,7 +169,7 @@ int CQELDataUnit::QELGeneralConfig(int type, const void *data, int size)
         LOG_DEBUG("QELGeneralConfig invalid param\n");
         return -1;
     }
-    if (type == kIotBoxAssetsType || type == kIotBoxSwitchType) {
+    if (type == TESSALINE_CONFIG_IOT_BOX_ASSETS || type == TESSALINE_CONFIG_IOT_BOX_SWITCH) {
         // One block, handed over once per count; the drawer lock keeps the
         // drawer (whose images a release frees) from being swapped meanwhile.
         AX_Guard pens(m_drawerLock);
@@ -185,9 +180,9 @@ int CQELDataUnit::QELGeneralConfig(int type, const void *data, int size)
     }
     int entrySize;
     switch (type) {
-    case kRuleDisplayType: entrySize = kRuleDisplayCfgEntrySize; break;
-    case kObjectDisplayType:
-    case kSmartMotionDisplayType: entrySize = kObjectDisplayCfgEntrySize; break;
+    case TESSALINE_CONFIG_RULE_DISPLAY: entrySize = kRuleDisplayCfgEntrySize; break;
+    case TESSALINE_CONFIG_OBJECT_DISPLAY:
+    case TESSALINE_CONFIG_SMART_MOTION_DISPLAY: entrySize = kObjectDisplayCfgEntrySize; break;
     default: LOG_DEBUG("QELGeneralConfig: unkown nQELType\n"); return -1;
     }
 
@@ -206,7 +201,7 @@ int CQELDataUnit::QELGeneralConfig(int type, const void *data, int size)
                 LOG_DEBUG("QELGeneralConfig:nCfgSize fits nQELType Error\n");
                 return -1;
             }
-            if (type == kRuleDisplayType) {
+            if (type == TESSALINE_CONFIG_RULE_DISPLAY) {
                 RuleDisplayCfgEntry e;
                 std::memcpy(&e, p, sizeof e);
                 handleRuleDisplayEntry(e);
@@ -230,7 +225,7 @@ void CQELDataUnit::handleRuleDisplayEntry(const RuleDisplayCfgEntry &e)
     switch (e.subType) {
     case 0:
         if (e.del)
-            setDefaultGeneralConfig(kRuleDisplayType);
+            setDefaultGeneralConfig(TESSALINE_CONFIG_RULE_DISPLAY);
         else
             applyRuleDisplayCfg(e, m_defaultRuleDisplay);
         break;
@@ -244,7 +239,7 @@ void CQELDataUnit::handleObjectDisplayEntry(int type, const ObjectDisplayCfgEntr
 {
     auto copy = [this](ObjectDisplayConfig &to) { copyObjectDisplayConfig(m_defaultObjectDisplay, to); };
     auto apply = [this, &e](ObjectDisplayConfig &to) { applyObjectDisplayCfg(e, to); };
-    if (type == kSmartMotionDisplayType) {
+    if (type == TESSALINE_CONFIG_SMART_MOTION_DISPLAY) {
         if (e.subType == 2)
             applyKeyed(m_smartMotionDisplay, static_cast<int32_t>(e.key16), e, m_pDrawer, copy, apply);
         return;
@@ -252,7 +247,7 @@ void CQELDataUnit::handleObjectDisplayEntry(int type, const ObjectDisplayCfgEntr
     switch (e.subType) {
     case 0:
         if (e.del)
-            setDefaultGeneralConfig(kObjectDisplayType);
+            setDefaultGeneralConfig(TESSALINE_CONFIG_OBJECT_DISPLAY);
         else
             applyObjectDisplayCfg(e, m_defaultObjectDisplay);
         break;
@@ -271,7 +266,7 @@ void CQELDataUnit::setDefaultGeneralConfig(int type)
 {
     AX_Guard pens(m_drawerLock);
     AX_Guard hold(m_configLock);
-    if (type == kRuleDisplayType) {
+    if (type == TESSALINE_CONFIG_RULE_DISPLAY) {
         // The reset drops the default's pen; deleting it keeps it from leaking.
         if (m_defaultRuleDisplay.pen && m_pDrawer)
             m_pDrawer->deletePen(m_defaultRuleDisplay.pen);
@@ -284,7 +279,7 @@ void CQELDataUnit::setDefaultGeneralConfig(int type)
         c.name.colour = m_elementSlots[TESSALINE_ELEMENT_RULE].colour;
         c.name.fontSize = kDefaultFontSize;
         c.stat = c.name;
-    } else if (type == kObjectDisplayType) {
+    } else if (type == TESSALINE_CONFIG_OBJECT_DISPLAY) {
         if (m_defaultObjectDisplay.pen && m_pDrawer)
             m_pDrawer->deletePen(m_defaultObjectDisplay.pen);
         ObjectDisplayConfig &c = m_defaultObjectDisplay;

@@ -14,8 +14,6 @@
 
 namespace {
 
-const int kSmartMotionSlot = TESSALINE_ELEMENT_SMART_MOTION;
-const int kVideoOverlaySlot = TESSALINE_ELEMENT_VIDEO_OVERLAY_GRID;
 // A move-check grid is drawn for 26 frames from its own.
 const uint32_t kMoveCheckHoldFrames = 25;
 // A smart-motion object outlives its last entry by 4 frames.
@@ -129,7 +127,7 @@ int CQELDataUnit::drawVideoOverlayGrid(const uint8_t *bytes, int columns, int ro
     windowSize(m_pDrawer, w, h);
     const float cw = static_cast<float>(w) / static_cast<float>(columns);
     const float ch = static_cast<float>(h) / static_cast<float>(rows);
-    m_pDrawer->selectPen(m_elementSlots[kVideoOverlaySlot].pen);
+    m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_VIDEO_OVERLAY_GRID].pen);
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
             if (!bytes[c * rows + r])
@@ -145,7 +143,7 @@ int CQELDataUnit::drawVideoOverlayGrid(const uint8_t *bytes, int columns, int ro
 
 int CQELDataUnit::drawSmartMotion(uint32_t frame)
 {
-    if (!m_pDrawer || !m_elementSlots[kSmartMotionSlot].enable)
+    if (!m_pDrawer || !m_elementSlots[TESSALINE_ELEMENT_SMART_MOTION].enable)
         return 0;
     int w = 0, h = 0;
     windowSize(m_pDrawer, w, h);

@@ -13,8 +13,6 @@
 
 namespace {
 
-const int kMoveCheckSlot = TESSALINE_ELEMENT_MOVE_CHECK_GRID;
-const int kVideoOverlaySlot = TESSALINE_ELEMENT_VIDEO_OVERLAY_GRID;
 
 template <typename T> T readRecord(const uint8_t *p)
 {
@@ -55,12 +53,12 @@ int storeGrid(CQELDataUnit &u, std::list<CQELDataUnit::GridFrameNode> &list, AX_
 
 int CQELDataUnit::inputMoveCheckData(const void *data, int len)
 {
-    return storeGrid(*this, m_AlarmMap, m_alarmMapLock, kMoveCheckSlot, data, len);
+    return storeGrid(*this, m_AlarmMap, m_alarmMapLock, TESSALINE_ELEMENT_MOVE_CHECK_GRID, data, len);
 }
 
 int CQELDataUnit::inputVideoOverlay(const void *data, int len)
 {
-    return storeGrid(*this, m_VideoOverlayList, m_videoOverlayLock, kVideoOverlaySlot, data, len);
+    return storeGrid(*this, m_VideoOverlayList, m_videoOverlayLock, TESSALINE_ELEMENT_VIDEO_OVERLAY_GRID, data, len);
 }
 
 // The table holds 255 boxes: a longer input keeps its first 255.

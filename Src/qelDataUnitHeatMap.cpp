@@ -7,7 +7,6 @@
 #include <iterator>
 
 namespace {
-const int kSlotStatistics = TESSALINE_ELEMENT_STATISTICS;
 const COLORREF kHeatKeyColour = 0xFFFFFF; // the pixels of densities 0..5
 } // namespace
 
@@ -32,7 +31,7 @@ int CQELDataUnit::drawHeatMap(uint32_t frame)
 
 int CQELDataUnit::blitHeatMap(const void *bitmap, int width, int height)
 {
-    if (!m_elementSlots[kSlotStatistics].enable)
+    if (!m_elementSlots[TESSALINE_ELEMENT_STATISTICS].enable)
         return 0;
     if (!m_pDrawer || !bitmap)
         return -1;

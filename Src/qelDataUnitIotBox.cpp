@@ -20,8 +20,6 @@ AX_Mutex CQELDataUnit::s_iotBoxLock;
 
 namespace {
 
-const int kIotBoxSlot = TESSALINE_ELEMENT_IOT_BOX;
-const int kIotBoxAssetsType = TESSALINE_CONFIG_IOT_BOX_ASSETS;
 const uint8_t kDefaultIotBoxFontSize = 16;
 const float kIotBoxSizeFactor = 1.4f;
 
@@ -82,7 +80,7 @@ void CQELDataUnit::setIotBoxConfig(int type, const void *block)
         return;
     const unsigned char *p = static_cast<const unsigned char *>(block);
     AX_Guard hold(m_iotBoxLock);
-    if (type == kIotBoxAssetsType) {
+    if (type == TESSALINE_CONFIG_IOT_BOX_ASSETS) {
         AX_Guard global(s_iotBoxLock);
         if (p[offsetof(QelIotBoxAssetsConfig, release)] != 0) {
             s_iotBoxImagePath.clear();
@@ -107,7 +105,7 @@ void CQELDataUnit::setIotBoxConfig(int type, const void *block)
         return;
     }
 
-    ElementSlot &slot = m_elementSlots[kIotBoxSlot];
+    ElementSlot &slot = m_elementSlots[TESSALINE_ELEMENT_IOT_BOX];
     if (p[offsetof(QelIotBoxSwitchConfig, enable)] == 0) {
         slot.enable = 0;
         m_IotBoxCommInfos.clear();
@@ -137,7 +135,7 @@ void CQELDataUnit::setIotBoxConfig(int type, const void *block)
 int CQELDataUnit::parseIotBox(const void *items, uint32_t size)
 {
     AX_Guard hold(m_iotBoxLock);
-    if (m_elementSlots[kIotBoxSlot].enable == 0)
+    if (m_elementSlots[TESSALINE_ELEMENT_IOT_BOX].enable == 0)
         return 0;
     m_IotBoxCommInfos.clear();
     const size_t n = items ? size / sizeof(IotBoxCommInfo) : 0;
@@ -221,7 +219,7 @@ void CQELDataUnit::layoutIotBoxPanel(const IotBoxItem &item, IotBoxPanelState &s
 int CQELDataUnit::drawIotBox()
 {
     AX_Guard hold(m_iotBoxLock);
-    if (m_IotBoxCommInfos.empty() || m_elementSlots[kIotBoxSlot].enable == 0 || !m_pDrawer)
+    if (m_IotBoxCommInfos.empty() || m_elementSlots[TESSALINE_ELEMENT_IOT_BOX].enable == 0 || !m_pDrawer)
         return 0;
     {
         // Another port may set or release the folder meanwhile.

@@ -22,8 +22,6 @@ namespace {
 
 // Slot 2 (alarms) also switches the receipts on and lends its pen to the
 // gauge markers.
-const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
-const int kSlotWaterLevel = TESSALINE_ELEMENT_WATER_LEVEL;
 const size_t kReceiptText = 2048;
 // A ruler never gets more ticks than this: a host step far below the value
 // range would otherwise keep the drawing thread in the tick loop.
@@ -96,7 +94,7 @@ int CQELDataUnit::drawPosData(uint32_t frame)
 
 void CQELDataUnit::drawPosReceipt(const PosReceiptBlock &block)
 {
-    if (!m_pDrawer || !m_elementSlots[kSlotAlarm].enable || block.nReceiptNum < 1)
+    if (!m_pDrawer || !m_elementSlots[TESSALINE_ELEMENT_ALARM].enable || block.nReceiptNum < 1)
         return;
     const PosReceipt &r = block.receipts[0];
     if (r.bNoData)
@@ -172,7 +170,7 @@ void CQELDataUnit::releaseWaterGaugePens()
 
 int CQELDataUnit::drawWaterLevel(uint32_t frame)
 {
-    const ElementSlot &slot = m_elementSlots[kSlotWaterLevel];
+    const ElementSlot &slot = m_elementSlots[TESSALINE_ELEMENT_WATER_LEVEL];
     if (!m_pDrawer || (!slot.enable && slot.lifeCount == 0))
         return 0;
     AX_Guard hold(m_waterLevelLock);
@@ -269,7 +267,7 @@ void CQELDataUnit::drawWaterGauge(const WaterLevelInfo &record, int index, int w
         const POINT at = {(marks[k][0] * m_nWindowWidth) >> 13, (marks[k][1] * m_nWindowHeight) >> 13};
         std::ostringstream value;
         value << values[k];
-        m_pDrawer->selectPen(m_elementSlots[kSlotAlarm].pen);
+        m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_ALARM].pen);
         drawLabelBoxEx2(at, labelStyle(20), value.str());
     }
 }

@@ -15,46 +15,15 @@
 
 namespace {
 
-// Rule types with drawing of their own.
-enum : uint32_t {
-    kFaceRecognition = TESSALINE_EVENT_FACE_RECOGNITION,
-    kCrossFence = TESSALINE_EVENT_CROSS_FENCE_DETECTION,
-    kAudioAbnormal = TESSALINE_EVENT_AUDIO_ABNORMAL_DETECTION,
-    kAirplane = TESSALINE_EVENT_AIRPLANE_DETECT,
-    kFinanceContraband = TESSALINE_EVENT_FINANCE_CONTRABAND_DETECT,
-    kFinanceCash = TESSALINE_EVENT_FINANCE_CASH_TRANSACTION,
-    kStereoBankNotes = TESSALINE_EVENT_STEREO_BANK_NOTES_DETECTION,
-    kWaterLevelNoRuler = TESSALINE_EVENT_NO_RULER_WATER_LEVEL_DETECTION,
-    kLaneSet = 16384,
-    kElevatorAbnormal = TESSALINE_EVENT_ELEVATOR_ABNORMAL,
-    kFireWarning = TESSALINE_EVENT_FIRE_WARNING,
-    kCrowdDistriMap = TESSALINE_EVENT_CROWD_DISTRI_MAP,
-    kParkingSpaceParking = TESSALINE_EVENT_TRAFFIC_PARKING_SPACE_PARKING,
-    kParkingSpaceNoParking = TESSALINE_EVENT_TRAFFIC_PARKING_SPACE_NO_PARKING,
-    kParkingStatusChange = TESSALINE_EVENT_PARKING_STATUS_CHANGE_DETECTION,
-    kParking = TESSALINE_EVENT_PARKING_DETECTION,
-    kParkingLotStatus = TESSALINE_EVENT_PARKING_LOT_STATUS_DETECTION,
-    kCrowdPosture = TESSALINE_EVENT_CROWD_POSTURE_DETECTION,
-    kVehiclePosture = TESSALINE_EVENT_VEHICLE_POSTURE_DETECTION,
-};
-
-// Element slots read by this layer.
-enum {
-    kSlotAlarm = TESSALINE_ELEMENT_ALARM,
-    kSlotRule = TESSALINE_ELEMENT_RULE,
-    kSlotLanes = TESSALINE_ELEMENT_HIGHWAY_LANES,
-    kSlotDetect = TESSALINE_ELEMENT_DETECT_REGION,
-    kSlotExclude = TESSALINE_ELEMENT_EXCLUDE_REGION,
-    kSlotLevel = TESSALINE_ELEMENT_ALARM_LEVEL_POINT,
-};
-
 const int kLinePoints = QEL_MAX_POINT_NUM;
 const int kRuleNameBytes = QEL_RULE_NAME_LEN;
 
 bool isParkingType(uint32_t type)
 {
-    return type == kParkingSpaceParking || type == kParkingSpaceNoParking || type == kParkingStatusChange ||
-           type == kParking || type == kParkingLotStatus;
+    return type == TESSALINE_EVENT_TRAFFIC_PARKING_SPACE_PARKING ||
+           type == TESSALINE_EVENT_TRAFFIC_PARKING_SPACE_NO_PARKING ||
+           type == TESSALINE_EVENT_PARKING_STATUS_CHANGE_DETECTION || type == TESSALINE_EVENT_PARKING_DETECTION ||
+           type == TESSALINE_EVENT_PARKING_LOT_STATUS_DETECTION;
 }
 
 // (v × extent + 4095) / 8191 in 32-bit arithmetic: the product wraps as a
@@ -239,7 +208,8 @@ int CQELDataUnit::drawRule(uint32_t frame)
         }
         LOG_DEBUG("Draw One Rule.%s %d %d\n", name.c_str(), rule->nFrameSeq, rule->nRuleType);
         drawruleunit(rule, frame);
-        if (m_elementSlots[kSlotRule].enable && rule->nRuleType == kParkingStatusChange)
+        if (m_elementSlots[TESSALINE_ELEMENT_RULE].enable &&
+            rule->nRuleType == TESSALINE_EVENT_PARKING_STATUS_CHANGE_DETECTION)
             notifyRuleNamePoint(name);
         rule->nLastDrawFrame = frame;
     }
@@ -310,13 +280,13 @@ CQELDataUnit::TextPlace CQELDataUnit::textPlace(const RuleGeometry &g, const Dis
 int CQELDataUnit::drawruleunit(QelRuleInfo *rule, uint32_t frame)
 {
     const uint32_t type = rule->nRuleType;
-    if (type == kFaceRecognition) {
+    if (type == TESSALINE_EVENT_FACE_RECOGNITION) {
         LOG_DEBUG("rule is EVENT_TYPE_FACERECOGNITION. Not Draw!\n");
         return 0;
     }
     RuleDisplayConfig cfg;
     getRuleNameConfig(rule->sRuleName[0], type, cfg);
-    const ElementSlot &alarmSlot = m_elementSlots[kSlotAlarm];
+    const ElementSlot &alarmSlot = m_elementSlots[TESSALINE_ELEMENT_ALARM];
     const int32_t alarmAtStart = rule->nAlarmCount;
     LOG_DEBUG("drawruleunit %d %d\n", alarmAtStart, alarmSlot.enable.load());
 
@@ -349,7 +319,7 @@ int CQELDataUnit::drawruleunit(QelRuleInfo *rule, uint32_t frame)
     m_pDrawer->selectPen(pen);
 
     RuleGeometry &g = m_ruleGeometry;
-    if (type == kLaneSet || type == kWaterLevelNoRuler) {
+    if (type == QEL_RULE_TYPE_LANE_SET || type == TESSALINE_EVENT_NO_RULER_WATER_LEVEL_DETECTION) {
         g = RuleGeometry{};
         RECT rc = {0, 0, 0, 0};
         m_pDrawer->getWindowRect(&rc);
@@ -361,15 +331,15 @@ int CQELDataUnit::drawruleunit(QelRuleInfo *rule, uint32_t frame)
         return 0;
     }
 
-    const bool rulesOn = m_elementSlots[kSlotRule].enable != 0;
+    const bool rulesOn = m_elementSlots[TESSALINE_ELEMENT_RULE].enable != 0;
     bool hideName = cfg.hideName != 0;
-    if (type == kWaterLevelNoRuler) {
-        if (m_elementSlots[kSlotLevel].enable)
+    if (type == TESSALINE_EVENT_NO_RULER_WATER_LEVEL_DETECTION) {
+        if (m_elementSlots[TESSALINE_ELEMENT_ALARM_LEVEL_POINT].enable)
             drawAlarmLevelPoints(rule->pExtData, nameColour, cfg.name.fontSize);
         else
             m_pDrawer->setBlend(false);
-    } else if (type == kLaneSet) {
-        if (m_elementSlots[kSlotLanes].enable) {
+    } else if (type == QEL_RULE_TYPE_LANE_SET) {
+        if (m_elementSlots[TESSALINE_ELEMENT_HIGHWAY_LANES].enable) {
             drawHighwayLanes(rule->pExtData);
             hideName = true;
             m_pDrawer->selectPen(pen);
@@ -380,14 +350,14 @@ int CQELDataUnit::drawruleunit(QelRuleInfo *rule, uint32_t frame)
     }
 
     // Detect and exclude regions in their own pens.
-    if (g.detectRegionCount > 0 && m_elementSlots[kSlotDetect].enable) {
-        m_pDrawer->selectPen(m_elementSlots[kSlotDetect].pen);
+    if (g.detectRegionCount > 0 && m_elementSlots[TESSALINE_ELEMENT_DETECT_REGION].enable) {
+        m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_DETECT_REGION].pen);
         for (int i = 0; i < g.detectRegionCount; ++i)
             drawClosed(g.detectRegions[i]);
         m_pDrawer->selectPen(pen);
     }
-    if (g.excludeRegionCount > 0 && m_elementSlots[kSlotExclude].enable) {
-        m_pDrawer->selectPen(m_elementSlots[kSlotExclude].pen);
+    if (g.excludeRegionCount > 0 && m_elementSlots[TESSALINE_ELEMENT_EXCLUDE_REGION].enable) {
+        m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_EXCLUDE_REGION].pen);
         for (int i = 0; i < g.excludeRegionCount; ++i)
             drawClosed(g.excludeRegions[i]);
         m_pDrawer->selectPen(pen);
@@ -417,21 +387,21 @@ bool CQELDataUnit::drawRuleGeometry(const QelRuleInfo &rule, RuleGeometry &g, in
     const uint32_t type = rule.nRuleType;
     const int32_t direction = rule.nDirection;
     switch (type) {
-    case kCrossFence:
+    case TESSALINE_EVENT_CROSS_FENCE_DETECTION:
         d->drawPolyline(g.line.pts, g.line.count);
         for (int i = 0; i + 1 < g.line.count; ++i)
             d->drawLineDirection(g.line.pts[i], g.line.pts[i + 1], direction, 30);
         for (int i = 0; i < g.ruleRegionCount; ++i)
             d->drawPolyline(g.ruleRegions[i].pts, g.ruleRegions[i].count);
         return true;
-    case kAudioAbnormal:
+    case TESSALINE_EVENT_AUDIO_ABNORMAL_DETECTION:
         LOG_DEBUG("EVENT_TYPE_VIDEOABNORMALDETECTION not show\n");
         if (alarmAtStart == 0)
             return false;
         for (int i = 0; i < g.ruleRegionCount; ++i)
             drawClosed(g.ruleRegions[i]);
         return true;
-    case kAirplane:
+    case TESSALINE_EVENT_AIRPLANE_DETECT:
         if (g.line.count == 2) {
             d->drawLine(g.line.pts[0], g.line.pts[1]);
             d->drawArrow(g.line.pts[0], g.line.pts[1], 10);
@@ -440,14 +410,14 @@ bool CQELDataUnit::drawRuleGeometry(const QelRuleInfo &rule, RuleGeometry &g, in
             for (int k = 0; k + 1 < g.ruleRegions[i].count; k += 2)
                 d->drawLine(g.ruleRegions[i].pts[k], g.ruleRegions[i].pts[k + 1]);
         return true;
-    case kFinanceContraband:
-    case kFinanceCash:
-    case kStereoBankNotes:
+    case TESSALINE_EVENT_FINANCE_CONTRABAND_DETECT:
+    case TESSALINE_EVENT_FINANCE_CASH_TRANSACTION:
+    case TESSALINE_EVENT_STEREO_BANK_NOTES_DETECTION:
         drawClosed(g.line);
         for (int i = 0; i < g.ruleRegionCount; ++i)
             drawClosed(g.ruleRegions[i]);
         return true;
-    case kElevatorAbnormal:
+    case TESSALINE_EVENT_ELEVATOR_ABNORMAL:
         if (rule.pExtData) {
             RulePoints lines[2];
             if (convertExtDataLinePoint(rule, lines)) {
@@ -471,7 +441,7 @@ bool CQELDataUnit::drawRuleGeometry(const QelRuleInfo &rule, RuleGeometry &g, in
     }
     for (int i = 0; i < g.ruleRegionCount; ++i) {
         RulePoints &region = g.ruleRegions[i];
-        if (type == kFireWarning && fillAlpha != 0)
+        if (type == TESSALINE_EVENT_FIRE_WARNING && fillAlpha != 0)
             d->fillPolygon(0, region.pts, std::min(region.count, 4), 255, 0, 0, fillAlpha);
         else
             drawClosed(region);
@@ -493,9 +463,9 @@ void CQELDataUnit::drawRuleNames(const QelRuleInfo &rule, RuleGeometry &g, const
     IDrawer *d = m_pDrawer;
     const uint32_t type = rule.nRuleType;
     const int fontSize = cfg.name.fontSize;
-    if (type == kCrowdDistriMap)
+    if (type == TESSALINE_EVENT_CROWD_DISTRI_MAP)
         return;
-    if (type == kAirplane) {
+    if (type == TESSALINE_EVENT_AIRPLANE_DETECT) {
         if (g.ruleRegionCount > 0 && g.ruleRegions[0].count >= 2)
             d->drawString(nameText(rule.sRuleName[0]).c_str(), g.ruleRegions[0].pts, 2, colour, fontSize, 0, 0,
                           false);
@@ -505,7 +475,7 @@ void CQELDataUnit::drawRuleNames(const QelRuleInfo &rule, RuleGeometry &g, const
         drawParkingNames(rule, g, colour, fontSize);
         return;
     }
-    if (type == kFinanceContraband || type == kFinanceCash) {
+    if (type == TESSALINE_EVENT_FINANCE_CONTRABAND_DETECT || type == TESSALINE_EVENT_FINANCE_CASH_TRANSACTION) {
         if (g.ruleRegionCount > 0 && g.ruleRegions[0].count > 0)
             d->drawString(nameText(rule.sRuleName[0]).c_str(), g.ruleRegions[0].pts, g.ruleRegions[0].count, colour,
                           fontSize, 0, 0, false);
@@ -513,7 +483,8 @@ void CQELDataUnit::drawRuleNames(const QelRuleInfo &rule, RuleGeometry &g, const
     }
     TextPlace place = textPlace(g, cfg.name, cfg.placeOnLine);
     std::string text = nameText(rule.sRuleName[0]);
-    if ((type == kCrowdPosture || type == kVehiclePosture) && rule.nAlarmCount >= 1) {
+    if ((type == TESSALINE_EVENT_CROWD_POSTURE_DETECTION || type == TESSALINE_EVENT_VEHICLE_POSTURE_DETECTION) &&
+        rule.nAlarmCount >= 1) {
         // In alarm the posture follows the name.
         std::string second = nameText(rule.sRuleName[1]);
         if (text.size() + second.size() >= 256)

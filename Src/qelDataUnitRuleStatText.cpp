@@ -14,16 +14,6 @@
 
 namespace {
 
-const uint32_t kTypeCrossLine = TESSALINE_EVENT_CROSS_LINE_DETECTION;
-const uint32_t kTypeNumberStat = TESSALINE_EVENT_NUMBER_STAT;
-const uint32_t kTypeQueue = TESSALINE_EVENT_QUEUE_DETECTION;
-const uint32_t kTypeManNum = TESSALINE_EVENT_MAN_NUM_DETECTION;
-const uint32_t kTypeObjectNum = TESSALINE_EVENT_OBJECT_NUM_DETECTION;
-const uint32_t kTypeCongestion = TESSALINE_EVENT_CONGESTION_DETECTION;
-const uint32_t kTypeVehicleLimit = TESSALINE_EVENT_VEHICLE_LIMIT_DETECTION;
-const uint32_t kTypeConveyerBelt = TESSALINE_EVENT_CONVEYER_BELT_DETECTION;
-const uint32_t kTypeMaterialFlow = TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION;
-const uint32_t kTypeRegionProportion = TESSALINE_EVENT_REGION_PROPORTION_DETECTION;
 const int32_t kCongestionGateKey = TESSALINE_KEY_CONGESTION_CAR_NUMBER;
 const int kTranslateBufferSize = 128;
 const size_t kConveyorPieceSize = 30;
@@ -107,7 +97,7 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
     const uint32_t type = rule->nRuleType;
     const int32_t regionId = rule->ids[0];
 
-    if (type == kTypeRegionProportion) {
+    if (type == TESSALINE_EVENT_REGION_PROPORTION_DETECTION) {
         AX_Guard hold(m_statLock);
         for (const auto &entry : m_flowStatList) {
             if (entry && static_cast<int32_t>(entry->nRuleId) == regionId) {
@@ -118,7 +108,7 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
         return false;
     }
 
-    if (type == kTypeCongestion || type == kTypeVehicleLimit) {
+    if (type == TESSALINE_EVENT_CONGESTION_DETECTION || type == TESSALINE_EVENT_VEHICLE_LIMIT_DETECTION) {
         // Four zero bytes under the gate key hide the car numbers.
         const std::pair<bool, int32_t> gate = getKeyValue(kCongestionGateKey);
         AX_Guard hold(m_statLock);
@@ -139,12 +129,12 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
         return false;
     }
 
-    if (type == kTypeMaterialFlow ||
-        (type == kTypeConveyerBelt && rule->nSubType >= TESSALINE_EVENT_CONVEYOR_BELT_NON_LOAD &&
+    if (type == TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION ||
+        (type == TESSALINE_EVENT_CONVEYER_BELT_DETECTION && rule->nSubType >= TESSALINE_EVENT_CONVEYOR_BELT_NON_LOAD &&
                                               rule->nSubType <= TESSALINE_EVENT_CONVEYOR_BLOCK_DETECTION))
         return conveyorStatText(text);
 
-    if (type == kTypeCrossLine) {
+    if (type == TESSALINE_EVENT_CROSS_LINE_DETECTION) {
         AX_Guard hold(m_aisLock);
         for (const AisShipInfo &ship : m_aisShipList) {
             if (std::strncmp(ship.sRuleName, rule->sRuleName[0], QEL_RULE_NAME_LEN) == 0) {
@@ -155,8 +145,9 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
         return false;
     }
 
-    const bool countType = type == kTypeQueue || type == kTypeManNum || type == kTypeObjectNum;
-    if ((type != kTypeNumberStat && !countType) || !hasStatBlock(*rule))
+    const bool countType = type == TESSALINE_EVENT_QUEUE_DETECTION || type == TESSALINE_EVENT_MAN_NUM_DETECTION ||
+                           type == TESSALINE_EVENT_OBJECT_NUM_DETECTION;
+    if ((type != TESSALINE_EVENT_NUMBER_STAT && !countType) || !hasStatBlock(*rule))
         return false;
     int32_t *values = static_cast<QelRuleStatBlock *>(rule->pExtData)->values;
     {
@@ -164,7 +155,7 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
         for (const RuleStatNode &node : m_ruleStatList) {
             if (node.ruleType != type || static_cast<int32_t>(node.ruleId) != regionId)
                 continue;
-            if (type == kTypeQueue || type == kTypeManNum)
+            if (type == TESSALINE_EVENT_QUEUE_DETECTION || type == TESSALINE_EVENT_MAN_NUM_DETECTION)
                 values[2] = static_cast<int32_t>(node.value);
             else if (node.statIndex >= 1 && node.statIndex <= 8)
                 values[node.statIndex - 1] = static_cast<int32_t>(node.value);
@@ -173,7 +164,7 @@ bool CQELDataUnit::drawRuleStatText(const QelRuleInfo *rule, std::string &text, 
     if (countType) {
         if (values[2] < 0)
             return true;
-        text += ruleStatLabel(type == kTypeObjectNum ? "qel.Count" : "com.PeopleNum") + ":" +
+        text += ruleStatLabel(type == TESSALINE_EVENT_OBJECT_NUM_DETECTION ? "qel.Count" : "com.PeopleNum") + ":" +
                 std::to_string(values[2]);
         return true;
     }

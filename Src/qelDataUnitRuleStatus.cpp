@@ -7,16 +7,14 @@
 
 namespace {
 
-const int kAlarmSlot = TESSALINE_ELEMENT_ALARM;
 const uint32_t kConveyorBeltRule = TESSALINE_EVENT_CONVEYER_BELT_DETECTION;
-const uint32_t kMaterialFlowRule = TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION;
 const int32_t kNoState = -1;
 
 } // namespace
 
 int CQELDataUnit::inputRuleStatus(const Json::Value &root)
 {
-    if (m_elementSlots[kAlarmSlot].enable == 0)
+    if (m_elementSlots[TESSALINE_ELEMENT_ALARM].enable == 0)
         return 0;
     ConveyorStatusInfo status = {};
     if (!ParserConveyorEvent(root, &status))
@@ -47,7 +45,7 @@ int CQELDataUnit::inputRuleStatus(const Json::Value &root)
                 break;
             default: break;
             }
-        } else if (rule->nRuleType == kMaterialFlowRule) {
+        } else if (rule->nRuleType == TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION) {
             m_conveyorFlags |= 0x8;
             if (status.state != kNoState)
                 m_conveyorFlowStatus = status.state;

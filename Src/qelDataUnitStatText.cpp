@@ -8,7 +8,6 @@
 
 namespace {
 const int kSlotStatTexts = TESSALINE_ELEMENT_RULE;
-const int kSlotStatistics = TESSALINE_ELEMENT_STATISTICS;
 
 COLORREF lowBytesColour(int32_t red, int32_t green, int32_t blue)
 {
@@ -20,7 +19,7 @@ int CQELDataUnit::drawTextItems()
 {
     const uint32_t width = static_cast<uint32_t>(m_nWindowWidth);
     const uint32_t height = static_cast<uint32_t>(m_nWindowHeight);
-    if (m_elementSlots[kSlotStatTexts].enable && m_elementSlots[kSlotStatistics].enable) {
+    if (m_elementSlots[kSlotStatTexts].enable && m_elementSlots[TESSALINE_ELEMENT_STATISTICS].enable) {
         AX_Guard hold(m_statLock);
         for (const StatTextItem &line : m_statTextItems) {
             // Lines stand in the 0..8191 space.

@@ -16,7 +16,6 @@
 namespace {
 
 const int kSlotStatTexts = TESSALINE_ELEMENT_RULE;
-const int kSlotStatistics = TESSALINE_ELEMENT_STATISTICS;
 const int kLineTextSize = 128;
 
 template <typename T> T readAt(const uint8_t *data, size_t offset)
@@ -48,7 +47,7 @@ int CQELDataUnit::inputStatisticsData(const void *data, int len, uint32_t frame)
         return inputFlowStatList(buf, len);
     if (subType == 81)
         return inputFlowStatEntries(buf, len, frame);
-    if (!m_elementSlots[kSlotStatistics].enable)
+    if (!m_elementSlots[TESSALINE_ELEMENT_STATISTICS].enable)
         return 0;
     bool full;
     {

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum { kSlotTrack = TESSALINE_ELEMENT_TRACK, kSlotAlarm = TESSALINE_ELEMENT_ALARM, kSlotObjectId = TESSALINE_ELEMENT_OBJECT_ID };
-
 const int32_t kOperatorDisable = QEL_TRACK_OP_DISABLE;
 const uint8_t kFlagScale8192 = QEL_TRACK_FLAG_8192;
 const int kMaxPointsTaken = 50;
@@ -22,7 +20,6 @@ const uint32_t kStaleFrames = 5;
 const uint32_t kFollowStaleFrames = 50;
 const uint32_t kDefaultFollowHold = 50;
 const int kIdFontSize = 16;
-const int32_t kShowTracks = TESSALINE_SHOW_TRACKS;
 
 int32_t scaleOf(const QelTrackInfo &record) { return (record.nFlags & kFlagScale8192) ? 8192 : 1024; }
 
@@ -116,9 +113,9 @@ int CQELDataUnit::drawTrack(uint32_t frame)
         }
     }
     LOG_DEBUG("drawTrackUnit 2 %d %d\n", static_cast<int>(m_followTrackMap.size()),
-              m_elementSlots[kSlotTrack].enable.load());
+              m_elementSlots[TESSALINE_ELEMENT_TRACK].enable.load());
     for (auto it = m_trackMap.begin(); it != m_trackMap.end();) {
-        if (!m_elementSlots[kSlotTrack].enable)
+        if (!m_elementSlots[TESSALINE_ELEMENT_TRACK].enable)
             break;
         // The followed object is drawn by its follow track only.
         if (it->first == followKey) {
@@ -175,7 +172,7 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
     // A custom colour whose pen went with an earlier drawer gets it back here.
     if (track.m_bCustomColour && !track.m_pCustomPen)
         track.m_pCustomPen = m_pDrawer->createPen(0, m_nPenWidth, track.m_colour);
-    void *pen = track.m_pCustomPen ? track.m_pCustomPen : m_elementSlots[kSlotTrack].pen;
+    void *pen = track.m_pCustomPen ? track.m_pCustomPen : m_elementSlots[TESSALINE_ELEMENT_TRACK].pen;
     // The target size the pass read once (not a query per track).
     const int32_t w = m_nWindowWidth;
     const int32_t h = m_nWindowHeight;
@@ -217,19 +214,19 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
     LOG_DEBUG("track Proportion %d\n", scale);
     if (newest.nOperator == kOperatorDisable)
         return -1;
-    if (!(m_nShowType & kShowTracks))
+    if (!(m_nShowType & TESSALINE_SHOW_TRACKS))
         return 0;
     const TakenPoint taken = lastPointTaken(track, frame, w, h, scale);
     if (!taken.any || newest.bBox == 0)
         return -1;
 
-    LOG_DEBUG("alarm1 track %d %d\n", static_cast<int>(alarm), m_elementSlots[kSlotAlarm].enable.load());
-    if (alarm % 3 != 0 && m_elementSlots[kSlotAlarm].enable) {
+    LOG_DEBUG("alarm1 track %d %d\n", static_cast<int>(alarm), m_elementSlots[TESSALINE_ELEMENT_ALARM].enable.load());
+    if (alarm % 3 != 0 && m_elementSlots[TESSALINE_ELEMENT_ALARM].enable) {
         LOG_DEBUG("alarm1 track:\n");
-        pen = m_elementSlots[kSlotAlarm].pen;
+        pen = m_elementSlots[TESSALINE_ELEMENT_ALARM].pen;
     } else if (newest.nKind == 11 && newest.nKindFlag == 1) {
         LOG_DEBUG("alarm2 track\n");
-        pen = m_elementSlots[kSlotAlarm].pen;
+        pen = m_elementSlots[TESSALINE_ELEMENT_ALARM].pen;
     }
     void *previous = m_pDrawer->selectPen(pen);
     const TrackBox b = boxOf(newest, taken, w, h, scale);
@@ -259,7 +256,7 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
             m_pDrawer->drawPolyline(tick, 2);
         }
     }
-    if (m_elementSlots[kSlotObjectId].enable)
+    if (m_elementSlots[TESSALINE_ELEMENT_OBJECT_ID].enable)
         drawObjectId(*this, newest.nObjectID, b, w, h);
     m_pDrawer->selectPen(previous);
     return 0;
@@ -267,7 +264,7 @@ int CQELDataUnit::drawTrackUnit(CTrackList &track, uint32_t frame)
 
 int CQELDataUnit::drawFollowTrack(CTrackList &track, uint32_t frame)
 {
-    void *pen = m_elementSlots[kSlotAlarm].pen;
+    void *pen = m_elementSlots[TESSALINE_ELEMENT_ALARM].pen;
     const int32_t w = m_nWindowWidth;  // read once by the pass
     const int32_t h = m_nWindowHeight;
     if (track.m_nLastUpdateFrame != 0 && track.m_nLastUpdateFrame < frame - kFollowStaleFrames)
@@ -276,7 +273,7 @@ int CQELDataUnit::drawFollowTrack(CTrackList &track, uint32_t frame)
     if (size < 1 || size > CTrackList::kMaxHistory || !track.m_bEnable || frame == 0 || frame <= track.m_nFirstFrame)
         return -1;
     track.m_nLastDrawFrame = frame;
-    if (!m_elementSlots[kSlotTrack].enable || w < 1 || h < 1)
+    if (!m_elementSlots[TESSALINE_ELEMENT_TRACK].enable || w < 1 || h < 1)
         return -1;
     const QelTrackInfo &newest = track.m_history.back();
     const int32_t scale = scaleOf(newest);
@@ -298,7 +295,7 @@ int CQELDataUnit::drawFollowTrack(CTrackList &track, uint32_t frame)
             for (int i = 0; i < 4; ++i)
                 m_pDrawer->drawCornerLine(corners[i], corners[i + 1]);
         }
-        if (m_elementSlots[kSlotObjectId].enable)
+        if (m_elementSlots[TESSALINE_ELEMENT_OBJECT_ID].enable)
             drawObjectId(*this, newest.nObjectID, b, w, h);
     }
     m_pDrawer->selectPen(previous);

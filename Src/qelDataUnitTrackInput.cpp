@@ -9,7 +9,6 @@
 
 namespace {
 
-const int kSlotTrack = TESSALINE_ELEMENT_TRACK;
 const uint8_t kFlagFollow = QEL_TRACK_FLAG_FOLLOW;
 
 } // namespace
@@ -21,7 +20,7 @@ int CQELDataUnit::parserTrackEx(const void *data, uint32_t len, bool forced)
     // A track input without a frame sequence number is refused.
     if (m_nFrameSeq == 0 && !forced)
         return -1;
-    if (!m_elementSlots[kSlotTrack].enable)
+    if (!m_elementSlots[TESSALINE_ELEMENT_TRACK].enable)
         return -1;
     const uint32_t count = len / sizeof(QelTrackInfo);
     LOG_DEBUG("CQELDataUnit::parserTrackEx:%d,nframenum:%d\n\n", static_cast<int>(count), m_nFrameSeq.load());

@@ -20,11 +20,6 @@ namespace {
 const int kVelmSpace = 8192;
 const int kVelmMaxDrawCount = 5; // distinct frames a record is shown on
 const uint32_t kVelmMaxAge = 5;  // frames after its input frame
-const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
-const int kSlotVelmText = TESSALINE_ELEMENT_VELM_TEXT;
-const int kSlotVelmCircle = TESSALINE_ELEMENT_VELM_CIRCLE;
-const int kSlotVelmPolyline = TESSALINE_ELEMENT_VELM_POLYLINE;
-const int kSlotVelmPolygon = TESSALINE_ELEMENT_VELM_POLYGON;
 
 int lineStyle(uint8_t flags)
 {
@@ -52,7 +47,7 @@ private:
     bool enabled(int slot) const { return m_unit.m_elementSlots[slot].enable != 0; }
     COLORREF colour(const uint8_t rgb[3]) const
     {
-        return m_alarm ? m_unit.m_elementSlots[kSlotAlarm].colour.load() : RGB(rgb[0], rgb[1], rgb[2]);
+        return m_alarm ? m_unit.m_elementSlots[TESSALINE_ELEMENT_ALARM].colour.load() : RGB(rgb[0], rgb[1], rgb[2]);
     }
     void map(POINT *pts, int count) const
     {
@@ -92,16 +87,16 @@ private:
 void VelmPainter::draw(const VelmObject &obj, bool alarm)
 {
     m_alarm = alarm;
-    if (enabled(kSlotVelmCircle))
+    if (enabled(TESSALINE_ELEMENT_VELM_CIRCLE))
         for (const VelmCircle &c : obj.circles)
             circle(c);
-    if (enabled(kSlotVelmPolyline))
+    if (enabled(TESSALINE_ELEMENT_VELM_POLYLINE))
         for (const auto &p : obj.polylines)
             polyline(p);
-    if (enabled(kSlotVelmPolygon))
+    if (enabled(TESSALINE_ELEMENT_VELM_POLYGON))
         for (const auto &p : obj.polygons)
             polygon(p, obj.rec.velmID);
-    if (enabled(kSlotVelmText))
+    if (enabled(TESSALINE_ELEMENT_VELM_TEXT))
         for (const auto &t : obj.texts)
             text(t);
 }
