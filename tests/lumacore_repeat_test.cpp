@@ -191,4 +191,79 @@ TEST(LumacoreRepeat, ImagesStretchedOverTheSurfaceFollowTheirSource)
     LC_DestroyTexture(s.handle(), texture);
 }
 
+// Colours and texts are set from what the library keeps of them: every
+// call must still draw in its own colour and place. More colours than a
+// thread keeps, so kept ones are let go between and within calls (an
+// ellipse's fill, then its outline); the same text comes back at other
+// places and in other colours.
+TEST(LumacoreRepeat, KeptColoursAndTextsFollowEachCall)
+{
+    const int background[4] = {30, 60, 90, 200};
+    LcTestSurface s(kW, kH);
+    LC_ClearSurface(s.handle(), background[0], background[1], background[2], background[3]);
+    Direct d(background);
+    for (int i = 0; i < 300; ++i) {
+        const int32_t fill[4] = {255 - i * 37 % 256, i * 11 % 256, i * 29 % 256, 60 + i % 190};
+        const LcPenDesc pen = {3, i * 37 % 256, i * 91 % 256, i * 53 % 256, 100 + i % 156, 0, 0, 0, fill};
+        const int x = i * 13 % (kW - 20), y = i * 7 % (kH - 16);
+        const RECT rc = {x, y, x + 20, y + 16};
+        LC_SetPen(s.handle(), &pen);
+        LC_DrawEllipse(s.handle(), &rc);
+        cairo_save(d.cr);
+        cairo_new_path(d.cr);
+        cairo_save(d.cr);
+        cairo_translate(d.cr, rc.left + 10.0, rc.top + 8.0);
+        cairo_scale(d.cr, 10.0, 8.0);
+        cairo_arc(d.cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_restore(d.cr);
+        cairo_set_source_rgba(d.cr, fill[0] / 255.0, fill[1] / 255.0, fill[2] / 255.0, fill[3] / 255.0);
+        cairo_fill_preserve(d.cr);
+        cairo_set_source_rgba(d.cr, pen.red / 255.0, pen.green / 255.0, pen.blue / 255.0, pen.alpha / 255.0);
+        cairo_set_line_width(d.cr, 3);
+        cairo_set_line_join(d.cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_cap(d.cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(d.cr);
+        cairo_restore(d.cr);
+    }
+    EXPECT_EQ(differing(pixelsOf(s.handle()), d.pixels()), 0u) << "ellipses";
+
+    PangoFontMap *map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    PangoContext *context = pango_font_map_create_context(map);
+    cairo_font_options_t *opts = cairo_font_options_create();
+    cairo_font_options_set_antialias(opts, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_metrics(opts, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(opts, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(context, opts);
+    cairo_font_options_destroy(opts);
+    PangoLayout *layout = pango_layout_new(context);
+    PangoFontDescription *desc = pango_font_description_from_string("Noto Sans CJK SC, WenQuanYi Micro Hei");
+    pango_font_description_set_absolute_size(desc, 16.0 * PANGO_SCALE);
+    pango_font_description_set_weight(desc, PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, desc);
+    const char *text = "标签 7";
+    pango_layout_set_text(layout, text, -1);
+    const struct {
+        int x, y;
+        int rgba[4];
+    } draws[] = {{10, 20, {255, 0, 0, 255}}, {90, 50, {255, 0, 0, 255}}, {10, 20, {0, 255, 0, 160}},
+                 {60, 5, {255, 0, 0, 255}},  {90, 50, {0, 255, 0, 160}}, {10, 20, {255, 0, 0, 255}}};
+    for (const auto &t : draws) {
+        const LcFontDesc font = {2, 16, t.rgba[0], t.rgba[1], t.rgba[2], t.rgba[3], 0, 0, 0, 0, nullptr};
+        const POINT at = {t.x, t.y};
+        LC_SetFont(s.handle(), &font);
+        LC_DrawText(s.handle(), text, &at, 0);
+        cairo_save(d.cr);
+        cairo_translate(d.cr, t.x, t.y);
+        cairo_move_to(d.cr, 0, 0);
+        cairo_set_source_rgba(d.cr, t.rgba[0] / 255.0, t.rgba[1] / 255.0, t.rgba[2] / 255.0, t.rgba[3] / 255.0);
+        pango_cairo_show_layout(d.cr, layout);
+        cairo_restore(d.cr);
+    }
+    pango_font_description_free(desc);
+    g_object_unref(layout);
+    g_object_unref(context);
+    g_object_unref(map);
+    EXPECT_EQ(differing(pixelsOf(s.handle()), d.pixels()), 0u) << "texts";
+}
+
 } // namespace

@@ -95,6 +95,8 @@ Injection g_inject66, g_inject68;
 
 Surface::~Surface()
 {
+    if (stretched.pattern)
+        cairo_pattern_destroy(stretched.pattern);
     if (stretched.image)
         cairo_surface_destroy(stretched.image);
     if (cr)

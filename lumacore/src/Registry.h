@@ -49,6 +49,7 @@ struct Surface {
     // texture's id and upload count.
     struct Stretched {
         cairo_surface_t *image = nullptr;
+        cairo_pattern_t *pattern = nullptr;  // of image, made with it
         int sourceWidth = 0, sourceHeight = 0;
         std::vector<uint8_t> sourcePixels;
         uint64_t texture = 0, upload = 0;

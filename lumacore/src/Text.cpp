@@ -9,6 +9,7 @@
 // 56 is exactly where 47 puts the text.
 #include "Journal.h"
 #include "Registry.h"
+#include "Sources.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -94,25 +94,10 @@ public:
     }
 
     // The layout of text in font; owned by the cache (valid until the
-    // thread's next call). *keyOut, when given, receives its cache key.
-    PangoLayout *layout(const FontState &font, const std::string &text, std::string *keyOut = nullptr)
+    // thread's next call).
+    PangoLayout *layout(const FontState &font, const std::string &text)
     {
-        const std::string fontKey = fontKeyOf(font);
-        std::string key = fontKey;
-        key.push_back('\x01');
-        key += text;
-        if (keyOut)
-            *keyOut = key;
-        auto it = m_layouts.find(key);
-        if (it != m_layouts.end())
-            return it->second;
-        if (m_layouts.size() >= kLayoutCacheLimit)
-            clearLayouts();
-        PangoLayout *l = pango_layout_new(m_context);
-        pango_layout_set_font_description(l, description(font, fontKey));
-        pango_layout_set_text(l, text.data(), int(text.size()));
-        m_layouts.emplace(std::move(key), l);
-        return l;
+        return layoutOf(font, text, layoutKey(font, text));
     }
 
     // A text drawn once, in its colour and at its angle, over transparent
@@ -124,20 +109,23 @@ public:
     // not go through it every time. Null when the text is too large.
     struct TextImage {
         cairo_surface_t *image = nullptr;
-        int dx = 0, dy = 0;  // its top-left corner from the text's origin
+        cairo_pattern_t *pattern = nullptr;  // of image, made once: set without cairo's pattern pool
+        int dx = 0, dy = 0;                  // its top-left corner from the text's origin
     };
-    const TextImage *image(const FontState &font, const std::string &text, float degrees, const double rgba[4])
+    const TextImage *image(const FontState &font, const std::string &text, float degrees, const int rgba[4])
     {
-        std::string key;
-        PangoLayout *l = layout(font, text, &key);
-        char look[64];
-        uint32_t angleBits;
-        std::memcpy(&angleBits, &degrees, sizeof angleBits);
-        std::snprintf(look, sizeof look, "\x02%08x/%a/%a/%a/%a", angleBits, rgba[0], rgba[1], rgba[2], rgba[3]);
-        key += look;
+        // The layout's key, then a tail of fixed size: the angle's bits and
+        // the colour. A text drawn before needs no layout.
+        std::string key = layoutKey(font, text);
+        const size_t layoutKeySize = key.size();
+        key.push_back('\x02');
+        key.append(reinterpret_cast<const char *>(&degrees), sizeof degrees);
+        for (int i = 0; i < 4; ++i)
+            key.push_back(char(rgba[i]));
         auto it = m_images.find(key);
         if (it != m_images.end())
             return it->second.image ? &it->second : nullptr;
+        PangoLayout *l = layoutOf(font, text, key.substr(0, layoutKeySize));
         if (m_images.size() >= kTextImageLimit)
             clearImages();
         TextImage made = render(l, degrees, rgba);
@@ -171,6 +159,28 @@ private:
         clearFonts();
         g_object_unref(m_context);
         g_object_unref(m_fontMap);
+    }
+
+    static std::string layoutKey(const FontState &font, const std::string &text)
+    {
+        std::string key = fontKeyOf(font);
+        key.push_back('\x01');
+        key += text;
+        return key;
+    }
+
+    PangoLayout *layoutOf(const FontState &font, const std::string &text, std::string key)
+    {
+        auto it = m_layouts.find(key);
+        if (it != m_layouts.end())
+            return it->second;
+        if (m_layouts.size() >= kLayoutCacheLimit)
+            clearLayouts();
+        PangoLayout *l = pango_layout_new(m_context);
+        pango_layout_set_font_description(l, description(font, fontKeyOf(font)));
+        pango_layout_set_text(l, text.data(), int(text.size()));
+        m_layouts.emplace(std::move(key), l);
+        return l;
     }
 
     static std::string fontKeyOf(const FontState &font)
@@ -224,7 +234,7 @@ private:
 
     // Draws the layout as LC_DrawText would at the origin (0, 0), into an
     // image whose pixel grid is the surface's shifted by whole pixels.
-    TextImage render(PangoLayout *l, float degrees, const double rgba[4])
+    TextImage render(PangoLayout *l, float degrees, const int rgba[4])
     {
         TextImage out;
         PangoRectangle ink, logical;
@@ -256,10 +266,15 @@ private:
         cairo_translate(cr, -left, -top);
         cairo_rotate(cr, a);
         cairo_move_to(cr, 0, 0);
-        cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+        setSolidSource(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
         pango_cairo_show_layout(cr, l);
         cairo_destroy(cr);
         cairo_surface_flush(img);
+        out.pattern = surfacePattern(img);
+        if (!out.pattern) {
+            cairo_surface_destroy(img);
+            return out;
+        }
         out.image = img;
         out.dx = left;
         out.dy = top;
@@ -269,8 +284,10 @@ private:
     void clearImages()
     {
         for (auto &e : m_images)
-            if (e.second.image)
+            if (e.second.image) {
+                cairo_pattern_destroy(e.second.pattern);
                 cairo_surface_destroy(e.second.image);
+            }
         m_images.clear();
     }
 
@@ -342,13 +359,12 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
         degrees = 0.0f;
     const std::string text = sanitised(utf8);
     const LcFontDesc &f = s->font.desc;
-    auto channel = [](int v) { return std::min(255, std::max(0, v)) / 255.0; };
-    const double rgba[4] = {channel(f.red), channel(f.green), channel(f.blue), channel(f.alpha)};
+    const int rgba[4] = {clampByte(f.red), clampByte(f.green), clampByte(f.blue), clampByte(f.alpha)};
     TextEngine &engine = TextEngine::get();
     DrawScope scope(*s);
     cairo_t *cr = s->cr;
     if (const TextEngine::TextImage *drawn = engine.image(s->font, text, degrees, rgba)) {
-        cairo_set_source_surface(cr, drawn->image, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
+        setSurfaceSource(cr, drawn->pattern, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
         cairo_paint(cr);
         return;
     }
@@ -356,7 +372,7 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
     cairo_translate(cr, pos->x, pos->y);
     cairo_rotate(cr, -double(degrees) * M_PI / 180.0);
     cairo_move_to(cr, 0, 0);
-    cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+    setSolidSource(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
     pango_cairo_show_layout(cr, layout);
 }
 
