@@ -70,7 +70,7 @@ TEST(LumacoreRepeat, TextsDrawnAgainAreTheGlyphsPangoDraws)
         int size;
     } cases[] = {{"rule 0 规则", 4, 4, 0, {255, 0, 0, 255}, 16},   {"1234", 40, 30, 30, {0, 255, 0, 128}, 20},
                  {"车牌:B12000", 30, 70, -45, {255, 255, 0, 255}, 14}, {"two\nlines", 150, 10, 90, {0, 0, 255, 200}, 12},
-                 {"edge", 140, 80, 12.5f, {255, 255, 255, 255}, 18}};
+                 {"edge", 140, 80, 12.5f, {255, 255, 255, 255}, 18},   {"   ", 20, 20, 10, {255, 0, 0, 255}, 16}};
     const int background[4] = {30, 60, 90, 200};
     PangoFontMap *map = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
     PangoContext *context = pango_font_map_create_context(map);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -84,6 +85,51 @@ private:
     std::unordered_map<std::string, std::string> m_families;
 };
 
+// The smallest box {x0, y0, x1, y1} (ends exclusive) that holds every
+// pixel of img with any alpha; false when no pixel has any.
+bool inkBounds(cairo_surface_t *img, int box[4])
+{
+    const int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    const uint8_t *data = cairo_image_surface_get_data(img);
+    box[0] = w, box[1] = h, box[2] = 0, box[3] = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        int x0 = 0, x1 = w;
+        while (x0 < w && !(row[x0] >> 24))
+            ++x0;
+        if (x0 == w)
+            continue;
+        while (!(row[x1 - 1] >> 24))
+            --x1;
+        box[0] = std::min(box[0], x0);
+        box[2] = std::max(box[2], x1);
+        box[1] = std::min(box[1], y);
+        box[3] = y + 1;
+    }
+    return box[2] > 0;
+}
+
+// A copy of the box of img (as inkBounds gives it), or null when memory
+// runs out.
+cairo_surface_t *cropped(cairo_surface_t *img, const int box[4])
+{
+    const int w = box[2] - box[0], h = box[3] - box[1];
+    cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(out);
+        return nullptr;
+    }
+    cairo_surface_flush(out);
+    const int from = cairo_image_surface_get_stride(img), to = cairo_image_surface_get_stride(out);
+    const uint8_t *src = cairo_image_surface_get_data(img) + size_t(box[1]) * from + size_t(box[0]) * 4;
+    uint8_t *dst = cairo_image_surface_get_data(out);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst + size_t(y) * to, src + size_t(y) * from, size_t(w) * 4);
+    cairo_surface_mark_dirty(out);
+    return out;
+}
+
 class TextEngine {
 public:
     // The calling thread's engine.
@@ -107,10 +153,14 @@ public:
     // composites like the mask would). Glyph compositing in cairo is
     // serialised across the process, so a frame of repeated labels should
     // not go through it every time. Null when the text is too large.
+    // The image is cut to the pixels with any ink: compositing the fully
+    // transparent rest leaves what is below as it is, and a frame of labels
+    // would otherwise blend (and read from memory) mostly empty pixels.
     struct TextImage {
-        cairo_surface_t *image = nullptr;
+        cairo_surface_t *image = nullptr;    // null for a text without ink
         cairo_pattern_t *pattern = nullptr;  // of image, made once: set without cairo's pattern pool
         int dx = 0, dy = 0;                  // its top-left corner from the text's origin
+        bool blank = false;                  // no pixel with ink: nothing to draw
     };
     const TextImage *image(const FontState &font, const std::string &text, float degrees, const int rgba[4])
     {
@@ -124,13 +174,13 @@ public:
             key.push_back(char(rgba[i]));
         auto it = m_images.find(key);
         if (it != m_images.end())
-            return it->second.image ? &it->second : nullptr;
+            return it->second.image || it->second.blank ? &it->second : nullptr;
         PangoLayout *l = layoutOf(font, text, key.substr(0, layoutKeySize));
         if (m_images.size() >= kTextImageLimit)
             clearImages();
         TextImage made = render(l, degrees, rgba);
         auto stored = m_images.emplace(std::move(key), made).first;
-        return made.image ? &stored->second : nullptr;
+        return made.image || made.blank ? &stored->second : nullptr;
     }
 
 private:
@@ -252,7 +302,7 @@ private:
             minY = i ? std::min(minY, y) : y;
             maxY = i ? std::max(maxY, y) : y;
         }
-        const int left = int(std::floor(minX)) - kTextImageMargin, top = int(std::floor(minY)) - kTextImageMargin;
+        int left = int(std::floor(minX)) - kTextImageMargin, top = int(std::floor(minY)) - kTextImageMargin;
         const int w = int(std::ceil(maxX)) + kTextImageMargin - left, h = int(std::ceil(maxY)) + kTextImageMargin - top;
         if (w < 1 || h < 1 || int64_t(w) * h > kTextImageMaxPixels)
             return out;
@@ -270,6 +320,21 @@ private:
         pango_cairo_show_layout(cr, l);
         cairo_destroy(cr);
         cairo_surface_flush(img);
+        int box[4];
+        if (!inkBounds(img, box)) {
+            cairo_surface_destroy(img);
+            out.blank = true;
+            return out;
+        }
+        if (box[0] > 0 || box[1] > 0 || box[2] < w || box[3] < h) {
+            cairo_surface_t *cut = cropped(img, box);
+            cairo_surface_destroy(img);
+            if (!cut)
+                return out;
+            img = cut;
+            left += box[0];
+            top += box[1];
+        }
         out.pattern = surfacePattern(img);
         if (!out.pattern) {
             cairo_surface_destroy(img);
@@ -364,8 +429,10 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
     DrawScope scope(*s);
     cairo_t *cr = s->cr;
     if (const TextEngine::TextImage *drawn = engine.image(s->font, text, degrees, rgba)) {
-        setSurfaceSource(cr, drawn->pattern, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
-        cairo_paint(cr);
+        if (drawn->image) {
+            setSurfaceSource(cr, drawn->pattern, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
+            cairo_paint(cr);
+        }
         return;
     }
     PangoLayout *layout = engine.layout(s->font, text);
