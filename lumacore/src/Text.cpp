@@ -157,10 +157,11 @@ public:
     // transparent rest leaves what is below as it is, and a frame of labels
     // would otherwise blend (and read from memory) mostly empty pixels.
     struct TextImage {
-        cairo_surface_t *image = nullptr;    // null for a text without ink
-        cairo_pattern_t *pattern = nullptr;  // of image, made once: set without cairo's pattern pool
-        int dx = 0, dy = 0;                  // its top-left corner from the text's origin
-        bool blank = false;                  // no pixel with ink: nothing to draw
+        cairo_surface_t *image = nullptr;  // null for a text without ink
+        pixman_image_t *pixels = nullptr;  // over image's pixels, composited straight
+        int width = 0, height = 0;
+        int dx = 0, dy = 0;                // its top-left corner from the text's origin
+        bool blank = false;                // no pixel with ink: nothing to draw
     };
     const TextImage *image(const FontState &font, const std::string &text, float degrees, const int rgba[4])
     {
@@ -335,12 +336,14 @@ private:
             left += box[0];
             top += box[1];
         }
-        out.pattern = surfacePattern(img);
-        if (!out.pattern) {
+        out.pixels = pixmanImageOf(img);
+        if (!out.pixels) {
             cairo_surface_destroy(img);
             return out;
         }
         out.image = img;
+        out.width = cairo_image_surface_get_width(img);
+        out.height = cairo_image_surface_get_height(img);
         out.dx = left;
         out.dy = top;
         return out;
@@ -350,7 +353,7 @@ private:
     {
         for (auto &e : m_images)
             if (e.second.image) {
-                cairo_pattern_destroy(e.second.pattern);
+                pixman_image_unref(e.second.pixels);
                 cairo_surface_destroy(e.second.image);
             }
         m_images.clear();
@@ -426,15 +429,14 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
     const LcFontDesc &f = s->font.desc;
     const int rgba[4] = {clampByte(f.red), clampByte(f.green), clampByte(f.blue), clampByte(f.alpha)};
     TextEngine &engine = TextEngine::get();
-    DrawScope scope(*s);
-    cairo_t *cr = s->cr;
     if (const TextEngine::TextImage *drawn = engine.image(s->font, text, degrees, rgba)) {
-        if (drawn->image) {
-            setSurfaceSource(cr, drawn->pattern, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
-            cairo_paint(cr);
-        }
+        if (drawn->image)
+            compositeOver(*s, drawn->pixels, drawn->width, drawn->height, int64_t(pos->x) + drawn->dx,
+                          int64_t(pos->y) + drawn->dy);
         return;
     }
+    DrawScope scope(*s);
+    cairo_t *cr = s->cr;
     PangoLayout *layout = engine.layout(s->font, text);
     cairo_translate(cr, pos->x, pos->y);
     cairo_rotate(cr, -double(degrees) * M_PI / 180.0);
