@@ -3,13 +3,13 @@
 // cairo_set_source_surface, takes a pattern from one pool shared by every
 // thread and gives the previous one back; once many threads draw, the
 // pool's atomics bounce between cores on every call. Patterns made once and
-// kept (solid ones per thread, surface ones by their image's owner) are set
-// by taking a reference that only the drawing thread touches.
+// kept (solid ones per thread, a surface's under the surface's lock) are
+// set by taking a reference that only the drawing thread touches.
 //
 // Preconditions: cr is the calling thread's for the rest of the call (a
 // surface under its lock, or a context of the thread's own); the context
 // lets the reference go before the call returns (every draw restores its
-// state), so a pattern is never shared with another thread's drawing.
+// state), so no two threads touch a pattern at once.
 #pragma once
 
 #include <cairo.h>
