@@ -6,7 +6,7 @@
 # Windows build takes jsoncpp's sources.
 set -e
 PACKAGES="cmake make g++ pkg-config binutils libgtest-dev libgmock-dev googletest libbenchmark-dev \
-libcairo2-dev libpango1.0-dev libharfbuzz-dev libjsoncpp-dev libstb-dev fontconfig fonts-noto-cjk fonts-wqy-microhei \
+libcairo2-dev libpixman-1-dev libpango1.0-dev libharfbuzz-dev libjsoncpp-dev libstb-dev fontconfig fonts-noto-cjk fonts-wqy-microhei \
 fonts-wine fonts-liberation clang libclang-rt-14-dev"
 # The GDI layer's faces: Tahoma from fonts-wine, the Arial and Courier New
 # stand-ins from fonts-liberation. The Windows mode also serves the GDI probe

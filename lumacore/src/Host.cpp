@@ -1,6 +1,7 @@
 // Host-side calls: surfaces are made, cleared, read back and saved by the
 // host; the drawing library only draws on them.
 #include "Registry.h"
+#include "Sources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -22,11 +23,10 @@ void LC_ClearSurface(LcHandle h, int red, int green, int blue, int alpha)
     LockedSurface s(h);
     if (!s)
         return;
-    auto channel = [](int v) { return std::min(255, std::max(0, v)) / 255.0; };
     cairo_t *cr = s->cr;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, channel(red), channel(green), channel(blue), channel(alpha));
+    setSolidSource(cr, clampByte(red), clampByte(green), clampByte(blue), clampByte(alpha));
     cairo_paint(cr);
     cairo_restore(cr);
 }

@@ -3,6 +3,7 @@
 // read only during the call (a copy is kept to recognise them next time).
 #include "Journal.h"
 #include "Registry.h"
+#include "Sources.h"
 
 #include <algorithm>
 #include <cstring>
@@ -53,7 +54,8 @@ bool restretch(Surface &s, cairo_surface_t *image, int iw, int ih, const RECT &t
     Surface::Stretched &st = s.stretched;
     if (!st.image) {
         st.image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, s.width, s.height);
-        if (cairo_surface_status(st.image) != CAIRO_STATUS_SUCCESS) {
+        if (cairo_surface_status(st.image) != CAIRO_STATUS_SUCCESS ||
+            !(st.pattern = surfacePattern(st.image))) {
             cairo_surface_destroy(st.image);
             st = Surface::Stretched();
             return false;
@@ -106,7 +108,7 @@ void paintStretchedCopy(Surface &s)
 {
     DrawScope scope(s);
     cairo_t *cr = s.cr;
-    cairo_set_source_surface(cr, s.stretched.image, 0, 0);
+    setSurfaceSource(cr, s.stretched.pattern, 0, 0);
     cairo_new_path(cr);
     for (const RECT &r : s.stretched.inked)
         cairo_rectangle(cr, r.left, r.top, double(r.right) - r.left, double(r.bottom) - r.top);

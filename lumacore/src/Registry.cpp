@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -95,6 +96,10 @@ Injection g_inject66, g_inject68;
 
 Surface::~Surface()
 {
+    if (pixels)
+        pixman_image_unref(pixels);
+    if (stretched.pattern)
+        cairo_pattern_destroy(stretched.pattern);
     if (stretched.image)
         cairo_surface_destroy(stretched.image);
     if (cr)
@@ -121,6 +126,9 @@ std::shared_ptr<Surface> createSurface(int width, int height)
         return nullptr;
     s->cr = cairo_create(s->image);
     if (cairo_status(s->cr) != CAIRO_STATUS_SUCCESS)
+        return nullptr;
+    s->pixels = pixmanImageOf(s->image);
+    if (!s->pixels)
         return nullptr;
     cairo_set_antialias(s->cr, CAIRO_ANTIALIAS_GOOD);
     s->width = width;
@@ -238,6 +246,34 @@ DrawScope::DrawScope(Surface &s) : m_cr(s.cr)
 }
 
 DrawScope::~DrawScope() { cairo_restore(m_cr); }
+
+void compositeOver(Surface &s, pixman_image_t *src, int width, int height, int64_t x, int64_t y)
+{
+    int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    int64_t x1 = std::min<int64_t>(x + width, s.width), y1 = std::min<int64_t>(y + height, s.height);
+    if (s.clip) {
+        const RECT &c = s.clipRect;
+        x0 = std::max<int64_t>(x0, c.left);
+        y0 = std::max<int64_t>(y0, c.top);
+        x1 = std::min<int64_t>(x1, c.right);
+        y1 = std::min<int64_t>(y1, c.bottom);
+    }
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    const int w = int(x1 - x0), h = int(y1 - y0);
+    cairo_surface_flush(s.image);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, s.pixels, int(x0 - x), int(y0 - y), 0, 0, int(x0),
+                             int(y0), w, h);
+    cairo_surface_mark_dirty_rectangle(s.image, int(x0), int(y0), w, h);
+}
+
+pixman_image_t *pixmanImageOf(cairo_surface_t *image)
+{
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, cairo_image_surface_get_width(image),
+                                    cairo_image_surface_get_height(image),
+                                    reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(image)),
+                                    cairo_image_surface_get_stride(image));
+}
 
 bool validImageDesc(const LcImageDesc *image)
 {

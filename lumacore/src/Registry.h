@@ -14,6 +14,7 @@
 #include "lumacore.h"
 
 #include <cairo.h>
+#include <pixman.h>
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,8 @@ struct Surface {
     int height = 0;
     cairo_surface_t *image = nullptr;
     cairo_t *cr = nullptr;
-    std::mutex lock;  // guards everything below and the pixels
+    pixman_image_t *pixels = nullptr;  // over image's pixels, for compositeOver
+    std::mutex lock;                   // guards everything below, and the pixels of image
 
     LcPenDesc pen = {};  // fill cleared; the colour is in fill
     bool hasFill = false;
@@ -49,6 +51,7 @@ struct Surface {
     // texture's id and upload count.
     struct Stretched {
         cairo_surface_t *image = nullptr;
+        cairo_pattern_t *pattern = nullptr;  // of image, made with it
         int sourceWidth = 0, sourceHeight = 0;
         std::vector<uint8_t> sourcePixels;
         uint64_t texture = 0, upload = 0;
@@ -108,6 +111,17 @@ public:
 private:
     cairo_t *m_cr;
 };
+
+// Composites src (premultiplied, width x height) over the surface with its
+// top-left corner at (x, y), inside the surface's clip: the pixels that
+// painting it at that whole-pixel offset inside a DrawScope gives, without
+// the clip and pattern objects cairo takes per call from process-wide
+// pools. Called with the surface locked.
+void compositeOver(Surface &s, pixman_image_t *src, int width, int height, int64_t x, int64_t y);
+
+// A pixman image over the pixels of a cairo ARGB32 image (which must
+// outlive it), or null when memory runs out.
+pixman_image_t *pixmanImageOf(cairo_surface_t *image);
 
 // A premultiplied cairo image of a bottom-up straight-alpha BGRA image, or
 // null when the record is refused (its sizes, format or pixels).

@@ -2,6 +2,7 @@
 // size (ordinals 38, 40, 41, 43, 45, 74, 76, 77, 78).
 #include "Journal.h"
 #include "Registry.h"
+#include "Sources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +12,6 @@ using namespace lumacore;
 namespace {
 
 constexpr int kMaxPenWidth = 1000;
-
-int clampByte(int v) { return std::min(255, std::max(0, v)); }
 
 double penWidth(const LcPenDesc &pen) { return pen.width < 1 ? 1.0 : double(std::min(pen.width, kMaxPenWidth)); }
 
@@ -24,7 +23,7 @@ bool applyStroke(Surface &s)
         return false;
     cairo_t *cr = s.cr;
     const double w = penWidth(pen);
-    cairo_set_source_rgba(cr, pen.red / 255.0, pen.green / 255.0, pen.blue / 255.0, pen.alpha / 255.0);
+    setSolidSource(cr, pen.red, pen.green, pen.blue, pen.alpha);
     cairo_set_line_width(cr, w);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, pen.lineStyle >= 1 && pen.lineStyle <= 4 ? CAIRO_LINE_CAP_BUTT : CAIRO_LINE_CAP_ROUND);
@@ -167,7 +166,7 @@ void LC_DrawEllipse(LcHandle h, const RECT *rc)
     cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
     cairo_restore(cr);
     if (s->hasFill) {
-        cairo_set_source_rgba(cr, s->fill[0] / 255.0, s->fill[1] / 255.0, s->fill[2] / 255.0, s->fill[3] / 255.0);
+        setSolidSource(cr, s->fill[0], s->fill[1], s->fill[2], s->fill[3]);
         cairo_fill_preserve(cr);
     }
     if (applyStroke(*s))
@@ -194,7 +193,7 @@ void LC_FillPolygon(LcHandle h, const POINT *pts, int count)
             (i ? cairo_line_to : cairo_move_to)(cr, pts[i].x, pts[i].y);
         cairo_close_path(cr);
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_set_source_rgba(cr, s->fill[0] / 255.0, s->fill[1] / 255.0, s->fill[2] / 255.0, s->fill[3] / 255.0);
+        setSolidSource(cr, s->fill[0], s->fill[1], s->fill[2], s->fill[3]);
         cairo_fill(cr);
     }
     if (applyStroke(*s)) {

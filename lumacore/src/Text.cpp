@@ -9,6 +9,7 @@
 // 56 is exactly where 47 puts the text.
 #include "Journal.h"
 #include "Registry.h"
+#include "Sources.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -16,7 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -84,6 +85,51 @@ private:
     std::unordered_map<std::string, std::string> m_families;
 };
 
+// The smallest box {x0, y0, x1, y1} (ends exclusive) that holds every
+// pixel of img with any alpha; false when no pixel has any.
+bool inkBounds(cairo_surface_t *img, int box[4])
+{
+    const int w = cairo_image_surface_get_width(img), h = cairo_image_surface_get_height(img);
+    const int stride = cairo_image_surface_get_stride(img);
+    const uint8_t *data = cairo_image_surface_get_data(img);
+    box[0] = w, box[1] = h, box[2] = 0, box[3] = 0;
+    for (int y = 0; y < h; ++y) {
+        const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        int x0 = 0, x1 = w;
+        while (x0 < w && !(row[x0] >> 24))
+            ++x0;
+        if (x0 == w)
+            continue;
+        while (!(row[x1 - 1] >> 24))
+            --x1;
+        box[0] = std::min(box[0], x0);
+        box[2] = std::max(box[2], x1);
+        box[1] = std::min(box[1], y);
+        box[3] = y + 1;
+    }
+    return box[2] > 0;
+}
+
+// A copy of the box of img (as inkBounds gives it), or null when memory
+// runs out.
+cairo_surface_t *cropped(cairo_surface_t *img, const int box[4])
+{
+    const int w = box[2] - box[0], h = box[3] - box[1];
+    cairo_surface_t *out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(out) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(out);
+        return nullptr;
+    }
+    cairo_surface_flush(out);
+    const int from = cairo_image_surface_get_stride(img), to = cairo_image_surface_get_stride(out);
+    const uint8_t *src = cairo_image_surface_get_data(img) + size_t(box[1]) * from + size_t(box[0]) * 4;
+    uint8_t *dst = cairo_image_surface_get_data(out);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(dst + size_t(y) * to, src + size_t(y) * from, size_t(w) * 4);
+    cairo_surface_mark_dirty(out);
+    return out;
+}
+
 class TextEngine {
 public:
     // The calling thread's engine.
@@ -94,25 +140,10 @@ public:
     }
 
     // The layout of text in font; owned by the cache (valid until the
-    // thread's next call). *keyOut, when given, receives its cache key.
-    PangoLayout *layout(const FontState &font, const std::string &text, std::string *keyOut = nullptr)
+    // thread's next call).
+    PangoLayout *layout(const FontState &font, const std::string &text)
     {
-        const std::string fontKey = fontKeyOf(font);
-        std::string key = fontKey;
-        key.push_back('\x01');
-        key += text;
-        if (keyOut)
-            *keyOut = key;
-        auto it = m_layouts.find(key);
-        if (it != m_layouts.end())
-            return it->second;
-        if (m_layouts.size() >= kLayoutCacheLimit)
-            clearLayouts();
-        PangoLayout *l = pango_layout_new(m_context);
-        pango_layout_set_font_description(l, description(font, fontKey));
-        pango_layout_set_text(l, text.data(), int(text.size()));
-        m_layouts.emplace(std::move(key), l);
-        return l;
+        return layoutOf(font, text, layoutKey(font, text));
     }
 
     // A text drawn once, in its colour and at its angle, over transparent
@@ -122,27 +153,35 @@ public:
     // composites like the mask would). Glyph compositing in cairo is
     // serialised across the process, so a frame of repeated labels should
     // not go through it every time. Null when the text is too large.
+    // The image is cut to the pixels with any ink: compositing the fully
+    // transparent rest leaves what is below as it is, and a frame of labels
+    // would otherwise blend (and read from memory) mostly empty pixels.
     struct TextImage {
-        cairo_surface_t *image = nullptr;
-        int dx = 0, dy = 0;  // its top-left corner from the text's origin
+        cairo_surface_t *image = nullptr;  // null for a text without ink
+        pixman_image_t *pixels = nullptr;  // over image's pixels, composited straight
+        int width = 0, height = 0;
+        int dx = 0, dy = 0;                // its top-left corner from the text's origin
+        bool blank = false;                // no pixel with ink: nothing to draw
     };
-    const TextImage *image(const FontState &font, const std::string &text, float degrees, const double rgba[4])
+    const TextImage *image(const FontState &font, const std::string &text, float degrees, const int rgba[4])
     {
-        std::string key;
-        PangoLayout *l = layout(font, text, &key);
-        char look[64];
-        uint32_t angleBits;
-        std::memcpy(&angleBits, &degrees, sizeof angleBits);
-        std::snprintf(look, sizeof look, "\x02%08x/%a/%a/%a/%a", angleBits, rgba[0], rgba[1], rgba[2], rgba[3]);
-        key += look;
+        // The layout's key, then a tail of fixed size: the angle's bits and
+        // the colour. A text drawn before needs no layout.
+        std::string key = layoutKey(font, text);
+        const size_t layoutKeySize = key.size();
+        key.push_back('\x02');
+        key.append(reinterpret_cast<const char *>(&degrees), sizeof degrees);
+        for (int i = 0; i < 4; ++i)
+            key.push_back(char(rgba[i]));
         auto it = m_images.find(key);
         if (it != m_images.end())
-            return it->second.image ? &it->second : nullptr;
+            return it->second.image || it->second.blank ? &it->second : nullptr;
+        PangoLayout *l = layoutOf(font, text, key.substr(0, layoutKeySize));
         if (m_images.size() >= kTextImageLimit)
             clearImages();
         TextImage made = render(l, degrees, rgba);
         auto stored = m_images.emplace(std::move(key), made).first;
-        return made.image ? &stored->second : nullptr;
+        return made.image || made.blank ? &stored->second : nullptr;
     }
 
 private:
@@ -171,6 +210,28 @@ private:
         clearFonts();
         g_object_unref(m_context);
         g_object_unref(m_fontMap);
+    }
+
+    static std::string layoutKey(const FontState &font, const std::string &text)
+    {
+        std::string key = fontKeyOf(font);
+        key.push_back('\x01');
+        key += text;
+        return key;
+    }
+
+    PangoLayout *layoutOf(const FontState &font, const std::string &text, std::string key)
+    {
+        auto it = m_layouts.find(key);
+        if (it != m_layouts.end())
+            return it->second;
+        if (m_layouts.size() >= kLayoutCacheLimit)
+            clearLayouts();
+        PangoLayout *l = pango_layout_new(m_context);
+        pango_layout_set_font_description(l, description(font, fontKeyOf(font)));
+        pango_layout_set_text(l, text.data(), int(text.size()));
+        m_layouts.emplace(std::move(key), l);
+        return l;
     }
 
     static std::string fontKeyOf(const FontState &font)
@@ -224,7 +285,7 @@ private:
 
     // Draws the layout as LC_DrawText would at the origin (0, 0), into an
     // image whose pixel grid is the surface's shifted by whole pixels.
-    TextImage render(PangoLayout *l, float degrees, const double rgba[4])
+    TextImage render(PangoLayout *l, float degrees, const int rgba[4])
     {
         TextImage out;
         PangoRectangle ink, logical;
@@ -242,7 +303,7 @@ private:
             minY = i ? std::min(minY, y) : y;
             maxY = i ? std::max(maxY, y) : y;
         }
-        const int left = int(std::floor(minX)) - kTextImageMargin, top = int(std::floor(minY)) - kTextImageMargin;
+        int left = int(std::floor(minX)) - kTextImageMargin, top = int(std::floor(minY)) - kTextImageMargin;
         const int w = int(std::ceil(maxX)) + kTextImageMargin - left, h = int(std::ceil(maxY)) + kTextImageMargin - top;
         if (w < 1 || h < 1 || int64_t(w) * h > kTextImageMaxPixels)
             return out;
@@ -256,11 +317,33 @@ private:
         cairo_translate(cr, -left, -top);
         cairo_rotate(cr, a);
         cairo_move_to(cr, 0, 0);
-        cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+        setSolidSource(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
         pango_cairo_show_layout(cr, l);
         cairo_destroy(cr);
         cairo_surface_flush(img);
+        int box[4];
+        if (!inkBounds(img, box)) {
+            cairo_surface_destroy(img);
+            out.blank = true;
+            return out;
+        }
+        if (box[0] > 0 || box[1] > 0 || box[2] < w || box[3] < h) {
+            cairo_surface_t *cut = cropped(img, box);
+            cairo_surface_destroy(img);
+            if (!cut)
+                return out;
+            img = cut;
+            left += box[0];
+            top += box[1];
+        }
+        out.pixels = pixmanImageOf(img);
+        if (!out.pixels) {
+            cairo_surface_destroy(img);
+            return out;
+        }
         out.image = img;
+        out.width = cairo_image_surface_get_width(img);
+        out.height = cairo_image_surface_get_height(img);
         out.dx = left;
         out.dy = top;
         return out;
@@ -269,8 +352,10 @@ private:
     void clearImages()
     {
         for (auto &e : m_images)
-            if (e.second.image)
+            if (e.second.image) {
+                pixman_image_unref(e.second.pixels);
                 cairo_surface_destroy(e.second.image);
+            }
         m_images.clear();
     }
 
@@ -342,21 +427,21 @@ void LC_DrawText(LcHandle h, const char *utf8, const POINT *pos, float degrees)
         degrees = 0.0f;
     const std::string text = sanitised(utf8);
     const LcFontDesc &f = s->font.desc;
-    auto channel = [](int v) { return std::min(255, std::max(0, v)) / 255.0; };
-    const double rgba[4] = {channel(f.red), channel(f.green), channel(f.blue), channel(f.alpha)};
+    const int rgba[4] = {clampByte(f.red), clampByte(f.green), clampByte(f.blue), clampByte(f.alpha)};
     TextEngine &engine = TextEngine::get();
-    DrawScope scope(*s);
-    cairo_t *cr = s->cr;
     if (const TextEngine::TextImage *drawn = engine.image(s->font, text, degrees, rgba)) {
-        cairo_set_source_surface(cr, drawn->image, double(pos->x) + drawn->dx, double(pos->y) + drawn->dy);
-        cairo_paint(cr);
+        if (drawn->image)
+            compositeOver(*s, drawn->pixels, drawn->width, drawn->height, int64_t(pos->x) + drawn->dx,
+                          int64_t(pos->y) + drawn->dy);
         return;
     }
+    DrawScope scope(*s);
+    cairo_t *cr = s->cr;
     PangoLayout *layout = engine.layout(s->font, text);
     cairo_translate(cr, pos->x, pos->y);
     cairo_rotate(cr, -double(degrees) * M_PI / 180.0);
     cairo_move_to(cr, 0, 0);
-    cairo_set_source_rgba(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
+    setSolidSource(cr, rgba[0], rgba[1], rgba[2], rgba[3]);
     pango_cairo_show_layout(cr, layout);
 }
 
