@@ -147,14 +147,16 @@ struct TextMask {
     TextMask &operator=(const TextMask &) = delete;
     ~TextMask()
     {
-        for (cairo_surface_t *s : runs)
-            cairo_surface_destroy(s);
+        for (cairo_pattern_t *p : runs)
+            cairo_pattern_destroy(p);
     }
     double xx, yx, xy, yy; // the device matrix without its translation
     int originX = 0, originY = 0; // where the layout's device translation falls in the masks
     bool direct = false;         // no masks: the layout is drawn with pango's calls
     size_t bytes = 0;            // of the masks' pixels
-    std::vector<cairo_surface_t *> runs;
+    // Each run's coverage as a pattern, made once: one per call would cost
+    // cairo's process-wide pattern pool.
+    std::vector<cairo_pattern_t *> runs;
 };
 
 struct ThreadText {
@@ -523,13 +525,14 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
             if (!mask->direct && !run)
                 return nullptr;
             if (run) {
-                mask->runs.push_back(run);
                 mask->bytes += size_t(cairo_image_surface_get_stride(run)) * size_t(h);
+                mask->runs.push_back(cairo_pattern_create_for_surface(run));
+                cairo_surface_destroy(run); // held by its pattern
             }
         }
         if (mask->direct) {
-            for (cairo_surface_t *run : mask->runs)
-                cairo_surface_destroy(run);
+            for (cairo_pattern_t *run : mask->runs)
+                cairo_pattern_destroy(run);
             mask->runs.clear();
             mask->bytes = 0;
         }
@@ -561,8 +564,13 @@ void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, con
     const TextMask *mask = underline < 0 ? textMask(e, m, top, face) : nullptr;
     if (mask && !mask->direct) {
         cairo_identity_matrix(cr);
-        for (cairo_surface_t *run : mask->runs)
-            cairo_mask_surface(cr, run, m.x0 - mask->originX, m.y0 - mask->originY);
+        // What cairo_mask_surface does, on the kept patterns.
+        cairo_matrix_t at;
+        cairo_matrix_init_translate(&at, mask->originX - m.x0, mask->originY - m.y0);
+        for (cairo_pattern_t *run : mask->runs) {
+            cairo_pattern_set_matrix(run, &at);
+            cairo_mask(cr, run);
+        }
     } else {
         cairo_move_to(cr, 0, top);
         pango_cairo_show_layout(cr, e.layout);
