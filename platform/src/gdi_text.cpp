@@ -15,7 +15,7 @@
  * beyond the DC's and the surface's; fontconfig is initialised once, before
  * the first font map. The faces and the family metrics are shared: both are
  * immutable once made and sit in maps behind reader-writer locks, which a
- * lookup takes shared.
+ * lookup takes shared; a thread's fonts hold its own copies of the faces.
  *
  * cairo composites glyphs under a process-wide lock of its own, so lines are
  * not drawn with pango's glyph calls but from masks of their glyph coverage,
@@ -64,7 +64,11 @@ static const char *const kWindowsFaceFiles[] = {"/usr/share/wine/fonts/tahoma.tt
 
 struct FontFace {
     FontFace() = default;
-    FontFace(const FontFace &) = delete;
+    FontFace(const FontFace &o)
+        : desc(pango_font_description_copy(o.desc)), key(o.key), primary(o.primary), cell(o.cell),
+          ascent(o.ascent), em(o.em), scaleX(o.scaleX), escapement(o.escapement)
+    {
+    }
     FontFace &operator=(const FontFace &) = delete;
     ~FontFace() { pango_font_description_free(desc); }
     PangoFontDescription *desc = nullptr;
@@ -624,26 +628,40 @@ std::shared_ptr<const FontFace> makeFace(const LOGFONTA &lf)
 
 void resolveFontFace(Font &font)
 {
-    // Faces are immutable and shared: fonts made per label reuse them.
+    // Faces are immutable and shared: fonts made per label reuse them. Each
+    // thread holds copies of its own, so that a face's count of holders is
+    // written only by the threads that make and delete its fonts, not by
+    // every thread that makes fonts of its kind.
+    constexpr size_t kMaxFaces = 512;
     static std::shared_mutex lock;
     static auto *faces = new std::unordered_map<std::string, std::shared_ptr<const FontFace>>();
+    thread_local std::unordered_map<std::string, std::shared_ptr<const FontFace>> copies;
     LOGFONTA lf = font.lf;
     size_t nameLength = strnlen(lf.lfFaceName, sizeof lf.lfFaceName);
     std::memset(lf.lfFaceName + nameLength, 0, sizeof lf.lfFaceName - nameLength);
     std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
+    auto copy = copies.find(key);
+    if (copy != copies.end()) {
+        font.face = copy->second;
+        return;
+    }
+    std::shared_ptr<const FontFace> face;
     {
         std::shared_lock<std::shared_mutex> guard(lock);
         auto it = faces->find(key);
-        if (it != faces->end()) {
-            font.face = it->second;
-            return;
-        }
+        if (it != faces->end())
+            face = it->second;
     }
-    std::shared_ptr<const FontFace> face = makeFace(lf);
-    std::unique_lock<std::shared_mutex> guard(lock);
-    if (faces->size() >= 512)
-        faces->clear();
-    font.face = faces->emplace(key, face).first->second;
+    if (!face) {
+        face = makeFace(lf);
+        std::unique_lock<std::shared_mutex> guard(lock);
+        if (faces->size() >= kMaxFaces)
+            faces->clear();
+        face = faces->emplace(key, face).first->second;
+    }
+    if (copies.size() >= kMaxFaces)
+        copies.clear();
+    font.face = copies.emplace(key, std::make_shared<const FontFace>(*face)).first->second;
 }
 
 } // namespace winlayer
