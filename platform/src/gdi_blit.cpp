@@ -123,9 +123,11 @@ std::vector<cairo_rectangle_int_t> inkTiles(cairo_surface_t *copy, int left, int
     auto inked = [&](int x0, int y0, int x1, int y1) {
         for (int y = y0; y < y1; ++y) {
             const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+            uint32_t any = 0; // a row's pixels ORed, without a branch per pixel
             for (int x = x0; x < x1; ++x)
-                if (row[x])
-                    return true;
+                any |= row[x];
+            if (any)
+                return true;
         }
         return false;
     };

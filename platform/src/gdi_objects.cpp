@@ -30,6 +30,9 @@ struct alignas(64) Shard {
     std::shared_mutex lock;
     uintptr_t next = 1;
     std::unordered_map<uintptr_t, std::shared_ptr<Object>> objects;
+    // The shard's objects not yet destroyed (other than windows), counted
+    // apart from other shards' so that threads do not write one count.
+    std::atomic<int> live{0};
     alignas(64) std::atomic<uint64_t> removals{0}; // written under lock
 };
 Shard *shards()
@@ -86,24 +89,23 @@ uintptr_t homeShard()
     t_homeShard = home.index();
     return t_homeShard;
 }
-std::atomic<int> g_live{0};
 
 } // namespace
 
 Object::~Object()
 {
     if (counted)
-        --g_live;
+        shardOf(handle).live.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void *addHandle(const std::shared_ptr<Object> &object)
 {
-    if (object->kind != Kind::Window) {
-        object->counted = true;
-        ++g_live;
-    }
     const uintptr_t home = homeShard();
     Shard &shard = shards()[home];
+    if (object->kind != Kind::Window) {
+        object->counted = true;
+        shard.live.fetch_add(1, std::memory_order_relaxed);
+    }
     std::unique_lock<std::shared_mutex> lock(shard.lock);
     // Ids are never reused, so a stale handle stays unknown.
     uintptr_t value = ((shard.next++ * kShardCount + home) << 4) | uintptr_t(object->kind);
@@ -278,7 +280,13 @@ std::shared_ptr<Dc> newDc(std::shared_ptr<Surface> target)
 
 bool validSize(int w, int h) { return w > 0 && h > 0 && w <= 16384 && h <= 16384; }
 
-int liveObjectCount() { return g_live.load(); }
+int liveObjectCount()
+{
+    int live = 0;
+    for (uintptr_t i = 0; i < kShardCount; ++i)
+        live += shards()[i].live.load(std::memory_order_relaxed);
+    return live;
+}
 
 std::shared_ptr<Pen> stockPen(int which) { return stock().pens[which - WHITE_PEN]; }
 std::shared_ptr<Brush> stockBrush(int which) { return stock().brushes[which]; }
