@@ -122,16 +122,19 @@ struct FoundObject {
     uint64_t removals = 0; // the shard's count when it was found
     std::weak_ptr<Object> object;
 };
-constexpr size_t kFoundSlots = 64;
+constexpr int kFoundBits = 6; // 64 slots
 FoundObject &foundSlot(uintptr_t handle)
 {
-    thread_local FoundObject found[kFoundSlots];
-    // The low bits of an id are its shard.
-    return found[((handle >> 4) * 0x9E3779B97F4A7C15u) >> 58];
+    thread_local FoundObject found[size_t(1) << kFoundBits];
+    // The low bits of an id are its shard: the slot is a hash's top bits.
+    return found[(uint64_t(handle >> 4) * 0x9E3779B97F4A7C15u) >> (64 - kFoundBits)];
 }
-static_assert(kFoundSlots == 64, "foundSlot keeps the top 6 bits of the hash");
 
 Object *stockObject(uintptr_t handle);
+
+// A pointer to an object that lives as long as the process: it owns
+// nothing, so copies of it write no count.
+template <typename T> std::shared_ptr<T> immortal(T *o) { return std::shared_ptr<T>(std::shared_ptr<T>(), o); }
 
 } // namespace
 
@@ -141,7 +144,7 @@ std::shared_ptr<Object> lookupHandle(const void *handle)
         return nullptr;
     uintptr_t value = reinterpret_cast<uintptr_t>(handle);
     if (Object *o = stockObject(value))
-        return std::shared_ptr<Object>(std::shared_ptr<Object>(), o); // immortal: no count to share
+        return immortal(o);
     Shard &shard = shardOf(value);
     // The thread's own shard is one other threads seldom read.
     FoundObject *found = (value >> 4) % kShardCount == t_homeShard ? nullptr : &foundSlot(value);
@@ -203,13 +206,14 @@ namespace {
  * their ids (1 .. kStockCount) lie below any shard's first one, so a lookup
  * finds them without a lock, and they are handed out without a count, which
  * every thread would otherwise write. */
-constexpr uintptr_t kStockCount = 11; // 3 pens, 6 brushes, the font, the bitmap
+constexpr int kStockPens = 3, kStockBrushes = 6;
+constexpr uintptr_t kStockCount = kStockPens + kStockBrushes + 2; // and the font and the bitmap
 static_assert(kStockCount < kShardCount, "shards make ids from kShardCount up");
 
 struct Stock {
     Stock()
     {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < kStockPens; ++i) {
             auto *p = add(new Pen());
             p->colour = i == 0 ? RGB(255, 255, 255) : 0;
             p->style = i == 2 ? PS_NULL : PS_SOLID;
@@ -218,7 +222,7 @@ struct Stock {
         }
         const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
                                           0};
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < kStockBrushes; ++i) {
             auto *b = add(new Brush());
             b->null = i == NULL_BRUSH;
             b->colour = i < 5 ? brushColours[i] : 0;
@@ -241,9 +245,8 @@ struct Stock {
         ++count;
         return o;
     }
-    template <typename T> static std::shared_ptr<T> immortal(T *o) { return std::shared_ptr<T>(std::shared_ptr<T>(), o); }
-    std::shared_ptr<Pen> pens[3];
-    std::shared_ptr<Brush> brushes[6];
+    std::shared_ptr<Pen> pens[kStockPens];
+    std::shared_ptr<Brush> brushes[kStockBrushes];
     std::shared_ptr<Font> font;
     std::shared_ptr<Bitmap> bitmap;
     void *handles[SYSTEM_FONT + 1] = {};
@@ -345,7 +348,7 @@ public:
     }
     cairo_pattern_t *get(COLORREF c)
     {
-        Slot &s = m_slots[(uint32_t(c) * 0x9E3779B1u) >> 24];
+        Slot &s = m_slots[(uint32_t(c) * 0x9E3779B1u) >> (32 - kSlotBits)];
         if (!s.pattern || s.colour != c) {
             if (s.pattern)
                 cairo_pattern_destroy(s.pattern);
@@ -360,7 +363,8 @@ private:
         COLORREF colour = 0;
         cairo_pattern_t *pattern = nullptr;
     };
-    Slot m_slots[256];
+    static constexpr int kSlotBits = 8; // 256 slots
+    Slot m_slots[1 << kSlotBits];
 };
 
 } // namespace
