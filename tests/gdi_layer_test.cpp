@@ -552,6 +552,65 @@ TEST_F(GdiSurface, NoCallLeavesItsStateToTheNext)
         DeleteObject(o);
 }
 
+// Lines, pen ends and ellipses paint the same pixels, to the spare byte,
+// whether or not a clip that covers the whole target is selected, on
+// top-down and bottom-up memory.
+TEST_F(GdiSurface, ShapesPaintTheSamePixelsThroughAWholeClip)
+{
+    LOGBRUSH lb = {BS_SOLID, RGB(0, 0, 255), 0};
+    HPEN wide = CreatePen(PS_SOLID, 7, RGB(255, 0, 0)), dotted = CreatePen(PS_DOT, 1, RGB(0, 255, 0));
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH, 5, &lb, 0, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+    const POINT zigzag[] = {{-20, 10}, {60, 90}, {130, 15}, {190, 100}, {240, 40}};
+    struct Shape {
+        const char *what;
+        HGDIOBJ pen;
+        std::function<void(HDC)> draw;
+    };
+    const Shape shapes[] = {
+        {"a dotted line", dotted, [](HDC dc) { MoveToEx(dc, 3, 110, nullptr), LineTo(dc, 197, 4); }},
+        {"a wide polyline", wide, [&](HDC dc) { Polyline(dc, zigzag, 5); }},
+        {"a dashed wide polyline", dashed, [&](HDC dc) { Polyline(dc, zigzag, 5); }},
+        {"a filled ellipse, wide pen", wide, [](HDC dc) { Ellipse(dc, 20, 15, 170, 105); }},
+        {"a filled ellipse, thin pen", dotted, [](HDC dc) { Ellipse(dc, -30, 40, 90, 150); }},
+        {"an arc, wide pen", wide, [](HDC dc) { Arc(dc, 30, 10, 180, 110, 180, 60, 30, 60); }},
+    };
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), W, H, 1, 32, BI_RGB, 0, 0, 0, 0, 0}; // bottom-up rows
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ oldBitmap = SelectObject(mem, dib);
+    HRGN whole = CreateRectRgn(-50, -50, W + 50, H + 50);
+    std::vector<uint32_t> plain(W * H), clipped(W * H);
+    for (const Shape &shape : shapes)
+        for (HDC dc : {hdc, mem}) {
+            auto draw = [&](std::vector<uint32_t> &out) {
+                std::memset(bits, 0, W * H * 4);
+                BitBlt(hdc, 0, 0, W, H, mem, 0, 0, SRCCOPY);
+                SetBkMode(dc, OPAQUE);
+                SetBkColor(dc, RGB(1, 2, 3));
+                HGDIOBJ oldPen = SelectObject(dc, shape.pen), oldBrush = SelectObject(dc, brush);
+                shape.draw(dc);
+                SelectObject(dc, oldPen);
+                SelectObject(dc, oldBrush);
+                if (dc == mem)
+                    std::memcpy(out.data(), bits, out.size() * 4);
+                else
+                    WinlayerReadPixels(hwnd, out.data(), out.size());
+            };
+            draw(plain);
+            SelectClipRgn(dc, whole);
+            draw(clipped);
+            SelectClipRgn(dc, nullptr);
+            EXPECT_EQ(plain, clipped) << shape.what << (dc == mem ? " on bottom-up memory" : "");
+        }
+    SelectObject(mem, oldBitmap);
+    DeleteDC(mem);
+    for (HGDIOBJ o : {(HGDIOBJ)dib, (HGDIOBJ)whole, (HGDIOBJ)wide, (HGDIOBJ)dotted, (HGDIOBJ)dashed, (HGDIOBJ)brush})
+        DeleteObject(o);
+}
+
 TEST_F(GdiSurface, MemoryDcDrawsOnTheBitmapSelectedNow)
 {
     HDC mem = CreateCompatibleDC(hdc);
