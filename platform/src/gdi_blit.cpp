@@ -117,7 +117,7 @@ std::vector<uint32_t> sourcePixels(const Surface &s, int x, int y, int w, int h)
  * painting only the others spares reading the whole copy every frame. */
 std::vector<cairo_rectangle_int_t> inkTiles(cairo_surface_t *copy, int left, int upper, int right, int lower)
 {
-    constexpr int kTile = 32;
+    constexpr int kTile = 16;
     const unsigned char *data = cairo_image_surface_get_data(copy);
     const int stride = cairo_image_surface_get_stride(copy);
     auto inked = [&](int x0, int y0, int x1, int y1) {

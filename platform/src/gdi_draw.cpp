@@ -63,8 +63,10 @@ void fillBoxes(cairo_t *cr, const Dc &dc, const Boxes &boxes, COLORREF colour)
     for (const Boxes::Box &b : boxes.list) {
         const int64_t x0 = std::max<int64_t>(0, b.x), x1 = std::min<int64_t>(s.width, b.x + b.w);
         const int64_t y0 = std::max<int64_t>(0, b.y), y1 = std::min<int64_t>(s.height, b.y + b.h);
-        for (int64_t y = y0; y < y1 && x0 < x1; ++y)
-            std::fill(s.row(int(y)) + x0, s.row(int(y)) + x1, pixel);
+        for (int64_t y = y0; y < y1 && x0 < x1; ++y) {
+            uint32_t *row = s.row(int(y));
+            std::fill(row + x0, row + x1, pixel);
+        }
     }
     cairo_surface_mark_dirty(s.surface);
 }
