@@ -990,8 +990,9 @@ TEST_F(GdiSurface, RepeatedMagnifiedBlitFollowsItsSource)
 }
 
 // A magnified source that is mostly key colour, its ink in a corner, the
-// middle and across the far edges: blits repeated from it paint what the
-// first painted, wherever the destination cuts it.
+// middle (pixels of other colours beside and below one another) and across
+// the far edges: blits repeated from it paint what the first painted,
+// wherever the destination cuts it.
 TEST_F(GdiSurface, SparseMagnifiedBlitRepeatsItsFirstPixels)
 {
     constexpr int kSw = 16, kSh = 9;
@@ -1003,7 +1004,7 @@ TEST_F(GdiSurface, SparseMagnifiedBlitRepeatsItsFirstPixels)
     uint32_t *px = static_cast<uint32_t *>(bits);
     for (int i = 0; i < kSw * kSh; ++i)
         px[i] = 0xFFFFFF;
-    for (int i : {0, 4 * kSw + 7, 4 * kSw + 8, kSw * kSh - 1, kSw - 1})
+    for (int i : {0, 4 * kSw + 7, 4 * kSw + 8, 5 * kSw + 7, 5 * kSw + 8, kSw * kSh - 1, kSw - 1})
         px[i] = 0x00C03010u + uint32_t(i);
     HDC mem = CreateCompatibleDC(hdc);
     HGDIOBJ old = SelectObject(mem, dib);

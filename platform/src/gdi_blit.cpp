@@ -151,6 +151,48 @@ std::vector<cairo_rectangle_int_t> inkTiles(cairo_surface_t *copy, int left, int
     return tiles;
 }
 
+/* The copy's pixels in [left, right) x [upper, lower) as runs of one opaque
+ * value, rows that repeat the row above merged into it; false when a pixel
+ * is neither opaque nor clear, which painting would blend. */
+bool opaqueRuns(cairo_surface_t *copy, int left, int upper, int right, int lower, std::vector<ScaledCopy::Run> &runs)
+{
+    const unsigned char *data = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    std::vector<size_t> above; // the runs that end on the row above
+    std::vector<ScaledCopy::Run> row;
+    for (int y = upper; y < lower; ++y) {
+        const uint32_t *px = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        row.clear();
+        for (int x = left; x < right;) {
+            const uint32_t v = px[x];
+            if ((v >> 24) != 0 && (v >> 24) != 0xFF)
+                return false;
+            int end = x + 1;
+            while (end < right && px[end] == v)
+                ++end;
+            if (v)
+                row.push_back({x, y, end - x, 1, v});
+            x = end;
+        }
+        bool repeats = row.size() == above.size();
+        for (size_t i = 0; repeats && i < row.size(); ++i) {
+            const ScaledCopy::Run &r = runs[above[i]];
+            repeats = r.x == row[i].x && r.w == row[i].w && r.pixel == row[i].pixel;
+        }
+        if (repeats) {
+            for (size_t i : above)
+                ++runs[i].h;
+            continue;
+        }
+        above.clear();
+        for (const ScaledCopy::Run &r : row) {
+            above.push_back(runs.size());
+            runs.push_back(r);
+        }
+    }
+    return true;
+}
+
 bool sameBlit(const ScaledCopy &c, const Surface &target, int x, int y, int w, int h, int xs, int ys, int sw,
               int sh, COLORREF key)
 {
@@ -205,11 +247,25 @@ BOOL keyedMagnified(const Dc &dst, Surface &src, int x, int y, int w, int h, int
         const int64_t top = target.bottomUp ? int64_t(target.height) - y - h : int64_t(y);
         const int64_t left = std::max<int64_t>(0, x), right = std::min<int64_t>(target.width, int64_t(x) + w);
         const int64_t upper = std::max<int64_t>(0, top), lower = std::min<int64_t>(target.height, top + h);
-        if (right > left && lower > upper)
+        if (right > left && lower > upper) {
             c->ink = inkTiles(copy, int(left), int(upper), int(right), int(lower));
+            c->hasRuns = opaqueRuns(copy, int(left), int(upper), int(right), int(lower), c->runs);
+        }
     }
     if (c->ink.empty())
         return TRUE;
+    if (c->hasRuns && !dst.clip) {
+        // Over the destination an opaque pixel is set as it is, a clear one
+        // leaves it: the runs are all that painting the copy changes.
+        cairo_surface_flush(target.surface);
+        for (const ScaledCopy::Run &r : c->runs)
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                uint32_t *row = reinterpret_cast<uint32_t *>(target.data + size_t(y) * size_t(target.stride));
+                std::fill(row + r.x, row + r.x + r.w, r.pixel);
+            }
+        cairo_surface_mark_dirty(target.surface);
+        return TRUE;
+    }
     Painter p(dst);
     cairo_identity_matrix(p.cr);
     for (const cairo_rectangle_int_t &r : c->ink)

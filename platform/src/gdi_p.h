@@ -93,6 +93,15 @@ struct ScaledCopy {
     // The parts of image that hold a pixel not clear, in its device space:
     // all that painting it changes.
     std::vector<cairo_rectangle_int_t> ink;
+    // The same pixels as boxes of one pixel value, in memory rows, when each
+    // of image's pixels is opaque or clear: what painting it sets, written
+    // straight into a destination that does not clip.
+    struct Run {
+        int x, y, w, h;
+        uint32_t pixel;
+    };
+    std::vector<Run> runs;
+    bool hasRuns = false;
 };
 
 /* A 32-bit pixel surface (cairo RGB24 over our own memory or cairo's). */
