@@ -6,8 +6,11 @@
 #include <winlayer/host.h>
 
 #include <climits>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -458,6 +461,195 @@ TEST_F(GdiSurface, DeletingSelectedObjectsIsSafe)
     EXPECT_EQ(WinlayerLiveGdiObjects(), liveBefore);
 }
 
+TEST_F(GdiSurface, StockObjectsSelectAndComeBack)
+{
+    struct Stock {
+        int which;
+        UINT kind;
+    };
+    const Stock stock[] = {{WHITE_BRUSH, OBJ_BRUSH}, {1, OBJ_BRUSH}, {2, OBJ_BRUSH}, {3, OBJ_BRUSH},
+                           {4, OBJ_BRUSH},           {NULL_BRUSH, OBJ_BRUSH}, {WHITE_PEN, OBJ_PEN},
+                           {BLACK_PEN, OBJ_PEN},     {NULL_PEN, OBJ_PEN},     {SYSTEM_FONT, OBJ_FONT}};
+    std::set<HGDIOBJ> seen;
+    for (const Stock &s : stock) {
+        HGDIOBJ h = GetStockObject(s.which);
+        ASSERT_NE(h, nullptr) << s.which;
+        EXPECT_TRUE(seen.insert(h).second) << s.which << " has a handle of its own";
+        EXPECT_TRUE(DeleteObject(h)) << s.which;
+        HGDIOBJ previous = SelectObject(hdc, h);
+        EXPECT_NE(previous, nullptr) << s.which << " selects after a delete";
+        EXPECT_EQ(GetCurrentObject(hdc, s.kind), h) << s.which;
+        EXPECT_EQ(SelectObject(hdc, previous), h) << s.which;
+        EXPECT_FALSE(DeleteObject(reinterpret_cast<HGDIOBJ>(reinterpret_cast<uintptr_t>(h) ^ 0x8)))
+            << s.which << ": a handle of another kind is unknown";
+    }
+    // A new memory DC's bitmap is one too: put back, it gives the bitmap back.
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ first = GetCurrentObject(mem, OBJ_BITMAP);
+    ASSERT_NE(first, nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(hdc, 4, 4);
+    EXPECT_EQ(SelectObject(mem, bitmap), first);
+    EXPECT_EQ(SelectObject(mem, first), bitmap);
+    DeleteDC(mem);
+    DeleteObject(bitmap);
+}
+
+// Each call paints with its own clip, matrix, operator and path: a fill of
+// the whole surface after any of them covers every pixel.
+TEST_F(GdiSurface, NoCallLeavesItsStateToTheNext)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    for (int i = 0; i < 16; ++i)
+        static_cast<uint32_t *>(bits)[i] = i % 2 ? 0xFFFFFF : 0x00A0B0C0u;
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ oldBitmap = SelectObject(mem, dib);
+    LOGFONTA lf = {};
+    lf.lfHeight = 20;
+    lf.lfEscapement = 450;
+    HFONT turned = CreateFontIndirectA(&lf);
+    LOGBRUSH lb = {BS_SOLID, RGB(0, 0, 255), 0};
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH, 5, &lb, 0, nullptr);
+    struct Call {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Call calls[] = {
+        {"clipped text", [&] {
+             RECT rc = {10, 10, 30, 20};
+             DrawTextW(hdc, u"abcdef", -1, &rc, DT_SINGLELINE);
+         }},
+        {"turned text", [&] {
+             HGDIOBJ old = SelectObject(hdc, turned);
+             TextOutW(hdc, 50, 80, u"abc", 3);
+             SelectObject(hdc, old);
+         }},
+        {"an arc", [&] { Arc(hdc, 10, 10, 80, 60, 80, 35, 10, 35); }},
+        {"a dashed wide line", [&] {
+             HGDIOBJ old = SelectObject(hdc, dashed);
+             MoveToEx(hdc, 5, 5, nullptr);
+             LineTo(hdc, 150, 90);
+             SelectObject(hdc, old);
+         }},
+        {"a magnified keyed blit", [&] { TransparentBlt(hdc, 20, 10, 100, 60, mem, 0, 0, 4, 4, 0xFFFFFF); }},
+        {"a translucent blit", [&] { AlphaBlend(hdc, 30, 20, 40, 40, mem, 0, 0, 4, 4, {AC_SRC_OVER, 0, 128, 0}); }},
+        {"a copy", [&] { BitBlt(hdc, 60, 30, 4, 4, mem, 0, 0, SRCCOPY); }},
+    };
+    const COLORREF colour = RGB(9, 200, 90);
+    HBRUSH brush = CreateSolidBrush(colour);
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    for (int round = 0; round < 2; ++round) // the second keyed blit paints its kept copy
+        for (const Call &call : calls) {
+            call.run();
+            FillRgn(hdc, all, brush);
+            EXPECT_EQ(inkCount(0, 0, W, H, colour), 0) << "after " << call.what;
+        }
+    SelectObject(mem, oldBitmap);
+    DeleteDC(mem);
+    for (HGDIOBJ o : {(HGDIOBJ)dib, (HGDIOBJ)turned, (HGDIOBJ)dashed, (HGDIOBJ)brush, (HGDIOBJ)all})
+        DeleteObject(o);
+}
+
+// Lines, pen ends and ellipses paint the same pixels, to the spare byte,
+// whether or not a clip that covers the whole target is selected, on
+// top-down and bottom-up memory.
+TEST_F(GdiSurface, ShapesPaintTheSamePixelsThroughAWholeClip)
+{
+    LOGBRUSH lb = {BS_SOLID, RGB(0, 0, 255), 0};
+    HPEN wide = CreatePen(PS_SOLID, 7, RGB(255, 0, 0)), dotted = CreatePen(PS_DOT, 1, RGB(0, 255, 0));
+    HPEN dashed = ExtCreatePen(PS_GEOMETRIC | PS_DASH, 5, &lb, 0, nullptr);
+    HBRUSH brush = CreateSolidBrush(RGB(200, 100, 50));
+    const POINT zigzag[] = {{-20, 10}, {60, 90}, {130, 15}, {190, 100}, {240, 40}};
+    struct Shape {
+        const char *what;
+        HGDIOBJ pen;
+        std::function<void(HDC)> draw;
+    };
+    const Shape shapes[] = {
+        {"a dotted line", dotted, [](HDC dc) { MoveToEx(dc, 3, 110, nullptr), LineTo(dc, 197, 4); }},
+        {"a wide polyline", wide, [&](HDC dc) { Polyline(dc, zigzag, 5); }},
+        {"a dashed wide polyline", dashed, [&](HDC dc) { Polyline(dc, zigzag, 5); }},
+        {"a filled ellipse, wide pen", wide, [](HDC dc) { Ellipse(dc, 20, 15, 170, 105); }},
+        {"a filled ellipse, thin pen", dotted, [](HDC dc) { Ellipse(dc, -30, 40, 90, 150); }},
+        {"an arc, wide pen", wide, [](HDC dc) { Arc(dc, 30, 10, 180, 110, 180, 60, 30, 60); }},
+    };
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), W, H, 1, 32, BI_RGB, 0, 0, 0, 0, 0}; // bottom-up rows
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ oldBitmap = SelectObject(mem, dib);
+    HRGN whole = CreateRectRgn(-50, -50, W + 50, H + 50);
+    std::vector<uint32_t> plain(W * H), clipped(W * H);
+    for (const Shape &shape : shapes)
+        for (HDC dc : {hdc, mem}) {
+            auto draw = [&](std::vector<uint32_t> &out) {
+                std::memset(bits, 0, W * H * 4);
+                BitBlt(hdc, 0, 0, W, H, mem, 0, 0, SRCCOPY);
+                SetBkMode(dc, OPAQUE);
+                SetBkColor(dc, RGB(1, 2, 3));
+                HGDIOBJ oldPen = SelectObject(dc, shape.pen), oldBrush = SelectObject(dc, brush);
+                shape.draw(dc);
+                SelectObject(dc, oldPen);
+                SelectObject(dc, oldBrush);
+                if (dc == mem)
+                    std::memcpy(out.data(), bits, out.size() * 4);
+                else
+                    WinlayerReadPixels(hwnd, out.data(), out.size());
+            };
+            draw(plain);
+            SelectClipRgn(dc, whole);
+            draw(clipped);
+            SelectClipRgn(dc, nullptr);
+            EXPECT_EQ(plain, clipped) << shape.what << (dc == mem ? " on bottom-up memory" : "");
+        }
+    SelectObject(mem, oldBitmap);
+    DeleteDC(mem);
+    for (HGDIOBJ o : {(HGDIOBJ)dib, (HGDIOBJ)whole, (HGDIOBJ)wide, (HGDIOBJ)dotted, (HGDIOBJ)dashed, (HGDIOBJ)brush})
+        DeleteObject(o);
+}
+
+TEST_F(GdiSurface, MemoryDcDrawsOnTheBitmapSelectedNow)
+{
+    HDC mem = CreateCompatibleDC(hdc);
+    HBITMAP wide = CreateCompatibleBitmap(hdc, 40, 10), tall = CreateCompatibleBitmap(hdc, 10, 40);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0)), blue = CreateSolidBrush(RGB(0, 0, 255));
+    HRGN all = CreateRectRgn(0, 0, 40, 40);
+    HGDIOBJ old = SelectObject(mem, wide);
+    FillRgn(mem, all, red);
+    SelectObject(mem, tall);
+    FillRgn(mem, all, blue);
+    EXPECT_EQ(WinlayerGetPixel(mem, 9, 39), RGB(0, 0, 255)) << "the whole of the second bitmap";
+    SelectObject(mem, wide);
+    EXPECT_EQ(WinlayerGetPixel(mem, 39, 9), RGB(255, 0, 0));
+    EXPECT_EQ(WinlayerGetPixel(mem, 5, 5), RGB(255, 0, 0)) << "the first bitmap untouched by the second fill";
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    for (HGDIOBJ o : {(HGDIOBJ)wide, (HGDIOBJ)tall, (HGDIOBJ)red, (HGDIOBJ)blue, (HGDIOBJ)all})
+        DeleteObject(o);
+}
+
+// More colours than anything kept per colour can hold, each filled twice.
+TEST_F(GdiSurface, EveryColourPaintsItself)
+{
+    constexpr int kColours = 1000;
+    auto colourOf = [](int i) { return COLORREF((uint32_t(i) * 2654435761u) >> 8); };
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = 0; i < kColours; ++i) {
+            HBRUSH brush = CreateSolidBrush(colourOf(i));
+            HRGN pixel = CreateRectRgn(i % W, i / W, i % W + 1, i / W + 1);
+            FillRgn(hdc, pixel, brush);
+            DeleteObject(pixel);
+            DeleteObject(brush);
+        }
+    int wrong = 0;
+    for (int i = 0; i < kColours; ++i)
+        wrong += at(i % W, i / W) != colourOf(i);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(GdiHost, StaleWindowAndDc)
 {
     RECT outer = {0, 0, 40, 30}, client = {0, 0, 40, 30};
@@ -542,6 +734,96 @@ TEST(GdiThreads, ObjectsMadeAndDrawnOnSeveralThreads)
     EXPECT_EQ(WinlayerLiveGdiObjects(), live);
     WinlayerReleaseDC(hwnd, hdc);
     WinlayerDestroyWindow(hwnd);
+}
+
+// A thread that runs what it is given, one job at a time, until destroyed.
+class OtherThread {
+public:
+    OtherThread() : m_thread([this] { loop(); }) {}
+    ~OtherThread()
+    {
+        run(nullptr);
+        m_thread.join();
+    }
+    void run(std::function<void()> job) // returns when job has run
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_job = std::move(job);
+        m_pending = true;
+        m_wake.notify_all();
+        m_wake.wait(lock, [this] { return !m_pending; });
+    }
+
+private:
+    void loop()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_pending; });
+            if (!m_job) {
+                m_pending = false;
+                m_wake.notify_all();
+                return;
+            }
+            m_job();
+            m_pending = false;
+            m_wake.notify_all();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::function<void()> m_job;
+    bool m_pending = false;
+    std::thread m_thread;
+};
+
+// Handles made and deleted on one thread, used on another that lives on:
+// what the other thread found before is unknown to it after the delete,
+// and nothing it found outlives its handle's last holder.
+TEST(GdiThreads, HandlesDeletedOnOneThreadAreGoneOnAnother)
+{
+    RECT rc = {0, 0, 32, 32};
+    HWND hwnd = WinlayerCreateMemoryWindow(&rc, &rc);
+    HDC hdc = WinlayerGetDC(hwnd);
+    const int live = WinlayerLiveGdiObjects();
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HBRUSH brush = CreateSolidBrush(RGB(0, 255, 0));
+    OtherThread other;
+    HPEN own = nullptr; // made on the other thread
+    HGDIOBJ oldBrush = nullptr;
+    other.run([&] {
+        own = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
+        for (HGDIOBJ o : {(HGDIOBJ)pen, (HGDIOBJ)own}) {
+            HGDIOBJ old = SelectObject(hdc, o);
+            EXPECT_NE(old, nullptr);
+            EXPECT_TRUE(LineTo(hdc, 10, 10));
+            SelectObject(hdc, old);
+        }
+        oldBrush = SelectObject(hdc, brush);
+    });
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteObject(own));
+    EXPECT_TRUE(DeleteObject(brush)); // still selected
+    other.run([&] {
+        EXPECT_EQ(SelectObject(hdc, pen), nullptr) << "deleted by the thread that made it";
+        EXPECT_EQ(SelectObject(hdc, own), nullptr) << "deleted by another thread than its maker";
+        EXPECT_EQ(SelectObject(hdc, brush), nullptr) << "deleted while selected, so alive";
+        EXPECT_TRUE(Ellipse(hdc, 2, 2, 20, 20)) << "a deleted brush still selected draws";
+        EXPECT_EQ(WinlayerGetPixel(hdc, 10, 10), RGB(0, 255, 0));
+    });
+    EXPECT_EQ(WinlayerLiveGdiObjects(), live + 1) << "only the selected brush is left";
+    other.run([&] { SelectObject(hdc, oldBrush); });
+    EXPECT_EQ(WinlayerLiveGdiObjects(), live);
+    EXPECT_TRUE(WinlayerReleaseDC(hwnd, hdc));
+    other.run([&] {
+        EXPECT_FALSE(LineTo(hdc, 1, 1)) << "a released DC";
+        EXPECT_EQ(GetBkMode(hdc), 0);
+    });
+    WinlayerDestroyWindow(hwnd);
+    other.run([&] {
+        RECT client;
+        EXPECT_FALSE(GetClientRect(hwnd, &client)) << "a destroyed window";
+    });
 }
 
 // A drawing with text of several faces, angles and background modes, lines,
@@ -704,6 +986,54 @@ TEST_F(GdiSurface, RepeatedMagnifiedBlitFollowsItsSource)
     SelectObject(mem, old);
     DeleteDC(mem);
     for (HGDIOBJ o : {(HGDIOBJ)dib, (HGDIOBJ)ground, (HGDIOBJ)all, (HGDIOBJ)clip, (HGDIOBJ)blue, (HGDIOBJ)corner})
+        DeleteObject(o);
+}
+
+// A magnified source that is mostly key colour, its ink in a corner, the
+// middle (pixels of other colours beside and below one another) and across
+// the far edges: blits repeated from it paint what the first painted,
+// wherever the destination cuts it.
+TEST_F(GdiSurface, SparseMagnifiedBlitRepeatsItsFirstPixels)
+{
+    constexpr int kSw = 16, kSh = 9;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSw, -kSh, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(dib, nullptr);
+    uint32_t *px = static_cast<uint32_t *>(bits);
+    for (int i = 0; i < kSw * kSh; ++i)
+        px[i] = 0xFFFFFF;
+    for (int i : {0, 4 * kSw + 7, 4 * kSw + 8, 5 * kSw + 7, 5 * kSw + 8, kSw * kSh - 1, kSw - 1})
+        px[i] = 0x00C03010u + uint32_t(i);
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ old = SelectObject(mem, dib);
+    HBRUSH ground = CreateSolidBrush(RGB(1, 2, 3));
+    HRGN all = CreateRectRgn(0, 0, W, H);
+    HRGN clip = CreatePolygonRgn(std::vector<POINT>{{10, 0}, {190, 30}, {120, 119}, {0, 80}}.data(), 4, WINDING);
+    struct Place {
+        int x, y, w, h;
+    };
+    const Place places[] = {{0, 0, W, H}, {-5, 3, 210, 117}, {7, -4, 190, 130}, {33, 17, 99, 45}};
+    std::vector<uint32_t> first(W * H), again(W * H);
+    for (HRGN c : {HRGN(nullptr), clip})
+        for (const Place &r : places) {
+            auto blit = [&](std::vector<uint32_t> &out) {
+                FillRgn(hdc, all, ground);
+                EXPECT_TRUE(TransparentBlt(hdc, r.x, r.y, r.w, r.h, mem, 0, 0, kSw, kSh, 0xFFFFFF));
+                WinlayerReadPixels(hwnd, out.data(), out.size());
+            };
+            SelectClipRgn(hdc, c);
+            blit(first);
+            for (int i = 0; i < 2; ++i) {
+                blit(again);
+                EXPECT_EQ(again, first) << "at " << r.x << "," << r.y << " blit " << i << (c ? " clipped" : "");
+            }
+        }
+    SelectClipRgn(hdc, nullptr);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    for (HGDIOBJ o : {(HGDIOBJ)dib, (HGDIOBJ)ground, (HGDIOBJ)all, (HGDIOBJ)clip})
         DeleteObject(o);
 }
 

@@ -111,6 +111,88 @@ std::vector<uint32_t> sourcePixels(const Surface &s, int x, int y, int w, int h)
     return pixels;
 }
 
+/* The tiles of the copy's area [left, right) x [upper, lower) (device space)
+ * that hold a pixel not clear, each row's runs of them as one rectangle:
+ * a magnified sparse image, a heat map, leaves most tiles clear, and
+ * painting only the others spares reading the whole copy every frame. */
+std::vector<cairo_rectangle_int_t> inkTiles(cairo_surface_t *copy, int left, int upper, int right, int lower)
+{
+    constexpr int kTile = 16;
+    const unsigned char *data = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint32_t *row = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+            uint32_t any = 0; // a row's pixels ORed, without a branch per pixel
+            for (int x = x0; x < x1; ++x)
+                any |= row[x];
+            if (any)
+                return true;
+        }
+        return false;
+    };
+    std::vector<cairo_rectangle_int_t> tiles;
+    for (int y = upper; y < lower; y += kTile) {
+        const int y1 = std::min(lower, y + kTile);
+        int run = -1; // where the current run of inked tiles starts
+        for (int x = left; x < right; x += kTile) {
+            const int x1 = std::min(right, x + kTile);
+            if (!inked(x, y, x1, y1)) {
+                run = -1;
+                continue;
+            }
+            if (run < 0) {
+                run = x;
+                tiles.push_back({run, y, 0, y1 - y});
+            }
+            tiles.back().width = x1 - run;
+        }
+    }
+    return tiles;
+}
+
+/* The copy's pixels in [left, right) x [upper, lower) as runs of one opaque
+ * value, rows that repeat the row above merged into it; false when a pixel
+ * is neither opaque nor clear, which painting would blend. */
+bool opaqueRuns(cairo_surface_t *copy, int left, int upper, int right, int lower, std::vector<ScaledCopy::Run> &runs)
+{
+    const unsigned char *data = cairo_image_surface_get_data(copy);
+    const int stride = cairo_image_surface_get_stride(copy);
+    std::vector<size_t> above; // the runs that end on the row above
+    std::vector<ScaledCopy::Run> row;
+    for (int y = upper; y < lower; ++y) {
+        const uint32_t *px = reinterpret_cast<const uint32_t *>(data + size_t(y) * stride);
+        row.clear();
+        for (int x = left; x < right;) {
+            const uint32_t v = px[x];
+            if ((v >> 24) != 0 && (v >> 24) != 0xFF)
+                return false;
+            int end = x + 1;
+            while (end < right && px[end] == v)
+                ++end;
+            if (v)
+                row.push_back({x, y, end - x, 1, v});
+            x = end;
+        }
+        bool repeats = row.size() == above.size();
+        for (size_t i = 0; repeats && i < row.size(); ++i) {
+            const ScaledCopy::Run &r = runs[above[i]];
+            repeats = r.x == row[i].x && r.w == row[i].w && r.pixel == row[i].pixel;
+        }
+        if (repeats) {
+            for (size_t i : above)
+                ++runs[i].h;
+            continue;
+        }
+        above.clear();
+        for (const ScaledCopy::Run &r : row) {
+            above.push_back(runs.size());
+            runs.push_back(r);
+        }
+    }
+    return true;
+}
+
 bool sameBlit(const ScaledCopy &c, const Surface &target, int x, int y, int w, int h, int xs, int ys, int sw,
               int sh, COLORREF key)
 {
@@ -161,19 +243,35 @@ BOOL keyedMagnified(const Dc &dst, Surface &src, int x, int y, int w, int h, int
         cairo_surface_destroy(img);
         cairo_surface_flush(copy);
         c->image = copy;
+        // Only the rectangle's pixels can be set; the copy is clear elsewhere.
+        const int64_t top = target.bottomUp ? int64_t(target.height) - y - h : int64_t(y);
+        const int64_t left = std::max<int64_t>(0, x), right = std::min<int64_t>(target.width, int64_t(x) + w);
+        const int64_t upper = std::max<int64_t>(0, top), lower = std::min<int64_t>(target.height, top + h);
+        if (right > left && lower > upper) {
+            c->ink = inkTiles(copy, int(left), int(upper), int(right), int(lower));
+            c->hasRuns = opaqueRuns(copy, int(left), int(upper), int(right), int(lower), c->runs);
+        }
+    }
+    if (c->ink.empty())
+        return TRUE;
+    if (c->hasRuns && !dst.clip) {
+        // Over the destination an opaque pixel is set as it is, a clear one
+        // leaves it: the runs are all that painting the copy changes.
+        cairo_surface_flush(target.surface);
+        for (const ScaledCopy::Run &r : c->runs)
+            for (int y = r.y; y < r.y + r.h; ++y) {
+                uint32_t *row = reinterpret_cast<uint32_t *>(target.data + size_t(y) * size_t(target.stride));
+                std::fill(row + r.x, row + r.x + r.w, r.pixel);
+            }
+        cairo_surface_mark_dirty(target.surface);
+        return TRUE;
     }
     Painter p(dst);
     cairo_identity_matrix(p.cr);
-    // Only the rectangle's pixels are touched; the copy is clear elsewhere.
-    const double top = target.bottomUp ? double(target.height) - y - h : double(y);
-    const double left = std::max(0.0, double(x)), right = std::min(double(target.width), double(x) + w);
-    const double upper = std::max(0.0, top), lower = std::min(double(target.height), top + h);
-    if (right <= left || lower <= upper)
-        return TRUE;
-    cairo_rectangle(p.cr, left, upper, right - left, lower - upper);
-    cairo_clip(p.cr);
+    for (const cairo_rectangle_int_t &r : c->ink)
+        cairo_rectangle(p.cr, r.x, r.y, r.width, r.height);
     cairo_set_source_surface(p.cr, c->image, 0, 0);
-    cairo_paint(p.cr);
+    cairo_fill(p.cr);
     return TRUE;
 }
 

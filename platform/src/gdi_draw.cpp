@@ -28,6 +28,49 @@ struct DrawLock {
     std::lock_guard<std::mutex> surfaceLock;
 };
 
+/* Whole-pixel rectangles of one colour, in the top-down device space of a
+ * DC's target: the pixels GDI's lines, pen ends and ellipses cover. */
+struct Boxes {
+    struct Box {
+        int64_t x, y, w, h;
+    };
+    void add(double x, double y, double w, double h)
+    {
+        list.push_back({int64_t(x), int64_t(y), int64_t(w), int64_t(h)});
+    }
+    std::vector<Box> list;
+};
+
+/* Paints the boxes in an opaque colour through the Painter's cr. Without a
+ * clip the pixels are written directly, as cairo would set them (opaque,
+ * the spare byte 0xFF): a cairo fill of many small boxes costs more than
+ * its pixels, and each fill takes objects from cairo's process-wide pools. */
+void fillBoxes(cairo_t *cr, const Dc &dc, const Boxes &boxes, COLORREF colour)
+{
+    if (boxes.list.empty())
+        return;
+    if (dc.clip) {
+        for (const Boxes::Box &b : boxes.list)
+            cairo_rectangle(cr, double(b.x), double(b.y), double(b.w), double(b.h));
+        setColour(cr, colour);
+        cairo_fill(cr);
+        return;
+    }
+    const Surface &s = *dc.target;
+    const uint32_t pixel = 0xFF000000u | (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) |
+                           GetBValue(colour);
+    cairo_surface_flush(s.surface);
+    for (const Boxes::Box &b : boxes.list) {
+        const int64_t x0 = std::max<int64_t>(0, b.x), x1 = std::min<int64_t>(s.width, b.x + b.w);
+        const int64_t y0 = std::max<int64_t>(0, b.y), y1 = std::min<int64_t>(s.height, b.y + b.h);
+        for (int64_t y = y0; y < y1 && x0 < x1; ++y) {
+            uint32_t *row = s.row(int(y));
+            std::fill(row + x0, row + x1, pixel);
+        }
+    }
+    cairo_surface_mark_dirty(s.surface);
+}
+
 // Dash lengths: in pixels for one-pixel pens, in pen widths for geometric
 // pens (whose dots are a pen's dot alone).
 std::vector<double> dashPattern(const Pen &pen)
@@ -124,12 +167,10 @@ struct PixelLine {
     void paint(cairo_t *cr) const
     {
         auto fill = [&](const std::vector<POINT> &pixels, COLORREF colour) {
-            if (pixels.empty())
-                return;
+            Boxes boxes;
             for (const POINT &p : pixels)
-                cairo_rectangle(cr, p.x, p.y, 1, 1);
-            setColour(cr, colour);
-            cairo_fill(cr);
+                boxes.add(p.x, p.y, 1, 1);
+            fillBoxes(cr, dc, boxes, colour);
         };
         if (dc.bkMode == OPAQUE)
             fill(gap, dc.bkColour);
@@ -170,7 +211,7 @@ bool clipSegment(double &x0, double &y0, double &x1, double &y1, double lo, doub
 /* GDI's round end of a pen w pixels wide at p: the pixels of the w-pixel
  * box from p - w/2 nearer its centre than sqrt(w*w/4 - 1/2) (the whole
  * box for w = 2). */
-void addPenDot(cairo_t *cr, int w, POINT p)
+void addPenDot(Boxes &boxes, int w, POINT p)
 {
     const int l = -(w / 2);
     const double c = l + (w - 1) / 2.0, r2 = w <= 2 ? 1.0 : double(w) * w / 4.0 - 0.5;
@@ -193,7 +234,7 @@ void addPenDot(cairo_t *cr, int w, POINT p)
         while (last >= first && !inside(last))
             --last;
         if (last >= first)
-            cairo_rectangle(cr, double(p.x) + first, double(p.y) + y, last - first + 1, 1);
+            boxes.add(double(p.x) + first, double(p.y) + y, last - first + 1, 1);
     }
 }
 
@@ -205,15 +246,15 @@ void addPenDot(cairo_t *cr, int w, POINT p)
  * filled with the pixels whose top-left corners lie inside, left and top
  * edges included, right and bottom edges not. A dash of a slanted segment
  * is moved across as the whole segment (`along`) is. */
-void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, POINT along, int64_t rowLo, int64_t rowHi)
+void addPenSegment(Boxes &boxes, int w, POINT a, POINT b, POINT along, int64_t rowLo, int64_t rowHi)
 {
     const int l = -(w / 2);
     if (along.y == 0) {
-        cairo_rectangle(cr, std::min(a.x, b.x), double(a.y) + l, std::abs(double(b.x) - a.x) + 1, w);
+        boxes.add(std::min(a.x, b.x), double(a.y) + l, std::abs(double(b.x) - a.x) + 1, w);
         return;
     }
     if (along.x == 0) {
-        cairo_rectangle(cr, double(a.x) + l, std::min(a.y, b.y), w, std::abs(double(b.y) - a.y) + 1);
+        boxes.add(double(a.x) + l, std::min(a.y, b.y), w, std::abs(double(b.y) - a.y) + 1);
         return;
     }
     if (a.x == b.x && a.y == b.y)
@@ -260,19 +301,19 @@ void addPenSegment(cairo_t *cr, int w, POINT a, POINT b, POINT along, int64_t ro
             end = std::max(end, x1);
         }
         if (end > first)
-            cairo_rectangle(cr, double(first), double(y), double(end - first), 1);
+            boxes.add(double(first), double(y), double(end - first), 1);
     }
 }
 
 // A solid wide polyline: each segment's body and a pen dot at every point,
 // which rounds the joins as well as the ends.
-void addSolidPolyline(cairo_t *cr, int w, const POINT *pts, size_t count, int height)
+void addSolidPolyline(Boxes &boxes, int w, const POINT *pts, size_t count, int height)
 {
     for (size_t i = 0; i + 1 < count; ++i)
-        addPenSegment(cr, w, pts[i], pts[i + 1], {pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y}, -1,
+        addPenSegment(boxes, w, pts[i], pts[i + 1], {pts[i + 1].x - pts[i].x, pts[i + 1].y - pts[i].y}, -1,
                       int64_t(height) + 1);
     for (size_t i = 0; i < count; ++i)
-        addPenDot(cr, w, pts[i]);
+        addPenDot(boxes, w, pts[i]);
 }
 
 void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count);
@@ -304,16 +345,16 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
 {
     const Pen &pen = *dc.pen;
     std::vector<double> dashes = dashPattern(pen);
+    Boxes boxes;
     if (dashes.empty()) {
-        addSolidPolyline(cr, pen.width, pts, count, dc.target->height);
-        setColour(cr, pen.colour);
-        cairo_fill(cr);
+        addSolidPolyline(boxes, pen.width, pts, count, dc.target->height);
+        fillBoxes(cr, dc, boxes, pen.colour);
         return;
     }
     if (dc.bkMode == OPAQUE) {
-        addSolidPolyline(cr, pen.width, pts, count, dc.target->height);
-        setColour(cr, dc.bkColour);
-        cairo_fill(cr);
+        addSolidPolyline(boxes, pen.width, pts, count, dc.target->height);
+        fillBoxes(cr, dc, boxes, dc.bkColour);
+        boxes.list.clear();
     }
     // Each dash is a piece of its segment, its ends cut towards the
     // segment's start to whole pixels, drawn as a solid segment with the
@@ -347,15 +388,14 @@ void strokeNear(cairo_t *cr, const Dc &dc, const POINT *pts, int count)
             // Dashes off the surface cost nothing.
             if (std::max(p.x, q.x) + w >= 0 && std::min(p.x, q.x) - w < s.width && std::max(p.y, q.y) + w >= 0 &&
                 std::min(p.y, q.y) - w < s.height) {
-                addPenSegment(cr, w, p, q, along, -1, int64_t(s.height) + 1);
-                addPenDot(cr, w, p);
-                addPenDot(cr, w, q);
+                addPenSegment(boxes, w, p, q, along, -1, int64_t(s.height) + 1);
+                addPenDot(boxes, w, p);
+                addPenDot(boxes, w, q);
             }
         }
         phase = std::fmod(phase + std::trunc(length), period);
     }
-    setColour(cr, pen.colour);
-    cairo_fill(cr);
+    fillBoxes(cr, dc, boxes, pen.colour);
 }
 
 // An open polyline with the DC's pen. Call with the DC and surface locked.
@@ -475,7 +515,7 @@ constexpr int kDottedOutlineMax = 64;
  * one-pixel outline's pixels, counter-clockwise from the start radial (to
  * the end radial of a wedge), closed for a whole ellipse. Runs broken by
  * the edge of what was visited are drawn apart. */
-void addWideOutline(cairo_t *cr, int w, const EllipsePixels &ring, bool closed, bool wedge, POINT start, POINT end,
+void addWideOutline(Boxes &boxes, int w, const EllipsePixels &ring, bool closed, bool wedge, POINT start, POINT end,
                     int height)
 {
     const double from = std::atan2(start.y - ring.cy, start.x - ring.cx);
@@ -496,7 +536,7 @@ void addWideOutline(cairo_t *cr, int w, const EllipsePixels &ring, bool closed, 
         }
         if (closed && i == order.size() && !run.empty() && touching(run.back(), order.front().second))
             run.push_back(order.front().second);
-        addSolidPolyline(cr, w, run.data(), run.size(), height);
+        addSolidPolyline(boxes, w, run.data(), run.size(), height);
         run.clear();
         if (i < order.size())
             run.push_back(order[i].second);
@@ -519,22 +559,23 @@ void drawEllipse(Dc &dc, int l, int t, int r, int b, bool fill, bool wedge, POIN
     const Surface &s = *dc.target;
     const EllipsePixels pixels(l, t, r, b, {-1, -1}, {s.width + 1, s.height + 1});
     if (fill && !dc.brush->null) {
+        Boxes spans;
         for (const auto &span : pixels.spans)
             if (span.x1 >= span.x0)
-                cairo_rectangle(cr, span.x0, span.y, double(span.x1) - span.x0 + 1, 1);
-        setColour(cr, dc.brush->colour);
-        cairo_fill(cr);
+                spans.add(span.x0, span.y, double(span.x1) - span.x0 + 1, 1);
+        fillBoxes(cr, dc, spans, dc.brush->colour);
     }
     if (w == 0)
         return;
-    setColour(cr, dc.pen->colour);
     if (w > 1 && w <= kDottedOutlineMax) {
         // The pen's dots reach w pixels beyond the surface's edge.
         const EllipsePixels ring(l, t, r, b, {-w - 1, -w - 1}, {s.width + w + 1, s.height + w + 1});
-        addWideOutline(cr, w, ring, fill, wedge, start, end, s.height);
-        cairo_fill(cr);
+        Boxes dots;
+        addWideOutline(dots, w, ring, fill, wedge, start, end, s.height);
+        fillBoxes(cr, dc, dots, dc.pen->colour);
         return;
     }
+    setColour(cr, dc.pen->colour);
     double cx = (double(l) + r) / 2, cy = (double(t) + b) / 2;
     double a = (double(r) - l) / 2, bb = (double(b) - t) / 2;
     if (wedge) {

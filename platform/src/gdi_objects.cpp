@@ -17,12 +17,23 @@ namespace {
  * reader-writer lock guards its map and its id counter: lookups (most calls
  * of a frame) share it, and a thread makes its handles in a shard of its own
  * (the shard is part of the id), so that the creations and deletions of
- * concurrent frames do not meet. */
+ * concurrent frames do not meet.
+ *
+ * A shard's handles are looked up by many threads when one thread made them
+ * for all (a host's DCs made on its UI thread): even a shared lock writes
+ * its lock word, so each thread keeps the objects it found, as weak
+ * references, and uses one again while its shard has removed nothing since.
+ * `removals` counts the shard's removals, on a cache line of its own so that
+ * readers of it do not meet the lock's writers. */
 constexpr uintptr_t kShardCount = 64;
-struct Shard {
+struct alignas(64) Shard {
     std::shared_mutex lock;
     uintptr_t next = 1;
     std::unordered_map<uintptr_t, std::shared_ptr<Object>> objects;
+    // The shard's objects not yet destroyed (other than windows), counted
+    // apart from other shards' so that threads do not write one count.
+    std::atomic<int> live{0};
+    alignas(64) std::atomic<uint64_t> removals{0}; // written under lock
 };
 Shard *shards()
 {
@@ -71,29 +82,30 @@ private:
     uintptr_t m_index;
     bool m_shared = false;
 };
+thread_local uintptr_t t_homeShard = kShardCount; // none until the thread's first handle
 uintptr_t homeShard()
 {
     thread_local HomeShard home;
-    return home.index();
+    t_homeShard = home.index();
+    return t_homeShard;
 }
-std::atomic<int> g_live{0};
 
 } // namespace
 
 Object::~Object()
 {
     if (counted)
-        --g_live;
+        shardOf(handle).live.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void *addHandle(const std::shared_ptr<Object> &object)
 {
-    if (!object->stock && object->kind != Kind::Window) {
-        object->counted = true;
-        ++g_live;
-    }
     const uintptr_t home = homeShard();
     Shard &shard = shards()[home];
+    if (object->kind != Kind::Window) {
+        object->counted = true;
+        shard.live.fetch_add(1, std::memory_order_relaxed);
+    }
     std::unique_lock<std::shared_mutex> lock(shard.lock);
     // Ids are never reused, so a stale handle stays unknown.
     uintptr_t value = ((shard.next++ * kShardCount + home) << 4) | uintptr_t(object->kind);
@@ -102,15 +114,53 @@ void *addHandle(const std::shared_ptr<Object> &object)
     return reinterpret_cast<void *>(value);
 }
 
+namespace {
+
+// A thread's objects found in the table, by handle.
+struct FoundObject {
+    uintptr_t handle = 0;
+    uint64_t removals = 0; // the shard's count when it was found
+    std::weak_ptr<Object> object;
+};
+constexpr int kFoundBits = 6; // 64 slots
+FoundObject &foundSlot(uintptr_t handle)
+{
+    thread_local FoundObject found[size_t(1) << kFoundBits];
+    // The low bits of an id are its shard: the slot is a hash's top bits.
+    return found[(uint64_t(handle >> 4) * 0x9E3779B97F4A7C15u) >> (64 - kFoundBits)];
+}
+
+Object *stockObject(uintptr_t handle);
+
+// A pointer to an object that lives as long as the process: it owns
+// nothing, so copies of it write no count.
+template <typename T> std::shared_ptr<T> immortal(T *o) { return std::shared_ptr<T>(std::shared_ptr<T>(), o); }
+
+} // namespace
+
 std::shared_ptr<Object> lookupHandle(const void *handle)
 {
     if (!handle)
         return nullptr;
     uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    if (Object *o = stockObject(value))
+        return immortal(o);
     Shard &shard = shardOf(value);
+    // The thread's own shard is one other threads seldom read.
+    FoundObject *found = (value >> 4) % kShardCount == t_homeShard ? nullptr : &foundSlot(value);
+    if (found && found->handle == value && found->removals == shard.removals.load(std::memory_order_acquire))
+        if (std::shared_ptr<Object> o = found->object.lock())
+            return o;
     std::shared_lock<std::shared_mutex> lock(shard.lock);
     auto it = shard.objects.find(value);
-    return it == shard.objects.end() ? nullptr : it->second;
+    if (it == shard.objects.end())
+        return nullptr;
+    if (found) {
+        found->handle = value;
+        found->removals = shard.removals.load(std::memory_order_relaxed);
+        found->object = it->second;
+    }
+    return it->second;
 }
 
 std::shared_ptr<Object> removeHandle(const void *handle)
@@ -127,6 +177,7 @@ std::shared_ptr<Object> removeHandle(const void *handle)
             return nullptr;
         o = std::move(it->second);
         shard.objects.erase(it);
+        shard.removals.fetch_add(1, std::memory_order_release);
     }
     return o;
 }
@@ -151,52 +202,71 @@ std::shared_ptr<Dc> liveDc(HDC hdc)
 
 namespace {
 
-template <typename T> std::shared_ptr<T> makeStock(T *raw)
-{
-    std::shared_ptr<T> o(raw);
-    o->stock = true;
-    return o;
-}
+/* Stock objects live as long as the process and are not in the table:
+ * their ids (1 .. kStockCount) lie below any shard's first one, so a lookup
+ * finds them without a lock, and they are handed out without a count, which
+ * every thread would otherwise write. */
+constexpr int kStockPens = 3, kStockBrushes = 6;
+constexpr uintptr_t kStockCount = kStockPens + kStockBrushes + 2; // and the font and the bitmap
+static_assert(kStockCount < kShardCount, "shards make ids from kShardCount up");
 
 struct Stock {
     Stock()
     {
-        for (int i = 0; i < 3; ++i) {
-            auto p = makeStock(new Pen());
+        for (int i = 0; i < kStockPens; ++i) {
+            auto *p = add(new Pen());
             p->colour = i == 0 ? RGB(255, 255, 255) : 0;
             p->style = i == 2 ? PS_NULL : PS_SOLID;
-            pens[i] = p;
-            handles[WHITE_PEN + i] = addHandle(p);
+            pens[i] = immortal(p);
+            handles[WHITE_PEN + i] = reinterpret_cast<void *>(p->handle);
         }
         const COLORREF brushColours[5] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128), RGB(64, 64, 64),
                                           0};
-        for (int i = 0; i < 6; ++i) {
-            auto b = makeStock(new Brush());
+        for (int i = 0; i < kStockBrushes; ++i) {
+            auto *b = add(new Brush());
             b->null = i == NULL_BRUSH;
             b->colour = i < 5 ? brushColours[i] : 0;
-            brushes[i] = b;
-            handles[i] = addHandle(b);
+            brushes[i] = immortal(b);
+            handles[i] = reinterpret_cast<void *>(b->handle);
         }
-        font = makeStock(new Font());
+        font = immortal(add(new Font()));
         font->lf.lfHeight = 16;
         font->lf.lfWeight = FW_BOLD;
         std::strcpy(font->lf.lfFaceName, "System");
-        handles[SYSTEM_FONT] = addHandle(font);
-        bitmap = makeStock(new Bitmap());
+        handles[SYSTEM_FONT] = reinterpret_cast<void *>(font->handle);
+        bitmap = immortal(add(new Bitmap()));
         bitmap->surface = std::make_shared<Surface>(1, 1, false);
-        addHandle(bitmap);
     }
-    std::shared_ptr<Pen> pens[3];
-    std::shared_ptr<Brush> brushes[6];
+    template <typename T> T *add(T *o)
+    {
+        o->stock = true;
+        objects[count] = o;
+        o->handle = ((count + 1) << 4) | uintptr_t(o->kind);
+        ++count;
+        return o;
+    }
+    std::shared_ptr<Pen> pens[kStockPens];
+    std::shared_ptr<Brush> brushes[kStockBrushes];
     std::shared_ptr<Font> font;
     std::shared_ptr<Bitmap> bitmap;
     void *handles[SYSTEM_FONT + 1] = {};
+    Object *objects[kStockCount] = {};
+    uintptr_t count = 0;
 };
 
 Stock &stock()
 {
     static Stock *s = new Stock();
     return *s;
+}
+
+Object *stockObject(uintptr_t handle)
+{
+    const uintptr_t id = handle >> 4;
+    if (id == 0 || id > kStockCount)
+        return nullptr;
+    Object *o = stock().objects[id - 1];
+    return o->handle == handle ? o : nullptr;
 }
 
 } // namespace
@@ -213,7 +283,13 @@ std::shared_ptr<Dc> newDc(std::shared_ptr<Surface> target)
 
 bool validSize(int w, int h) { return w > 0 && h > 0 && w <= 16384 && h <= 16384; }
 
-int liveObjectCount() { return g_live.load(); }
+int liveObjectCount()
+{
+    int live = 0;
+    for (uintptr_t i = 0; i < kShardCount; ++i)
+        live += shards()[i].live.load(std::memory_order_relaxed);
+    return live;
+}
 
 std::shared_ptr<Pen> stockPen(int which) { return stock().pens[which - WHITE_PEN]; }
 std::shared_ptr<Brush> stockBrush(int which) { return stock().brushes[which]; }
@@ -255,9 +331,48 @@ uint32_t *Surface::row(int y) const
     return reinterpret_cast<uint32_t *>(data + size_t(memoryRow) * size_t(stride));
 }
 
+namespace {
+
+// A thread's solid patterns by colour, one per slot (a colour evicts the
+// one that shares its slot). Only the thread's own contexts reference them.
+class SolidPatterns {
+public:
+    SolidPatterns() = default;
+    SolidPatterns(const SolidPatterns &) = delete;
+    SolidPatterns &operator=(const SolidPatterns &) = delete;
+    ~SolidPatterns()
+    {
+        for (const Slot &s : m_slots)
+            if (s.pattern)
+                cairo_pattern_destroy(s.pattern);
+    }
+    cairo_pattern_t *get(COLORREF c)
+    {
+        Slot &s = m_slots[(uint32_t(c) * 0x9E3779B1u) >> (32 - kSlotBits)];
+        if (!s.pattern || s.colour != c) {
+            if (s.pattern)
+                cairo_pattern_destroy(s.pattern);
+            s.pattern = cairo_pattern_create_rgb(GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+            s.colour = c;
+        }
+        return s.pattern;
+    }
+
+private:
+    struct Slot {
+        COLORREF colour = 0;
+        cairo_pattern_t *pattern = nullptr;
+    };
+    static constexpr int kSlotBits = 8; // 256 slots
+    Slot m_slots[1 << kSlotBits];
+};
+
+} // namespace
+
 void setColour(cairo_t *cr, COLORREF c)
 {
-    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+    thread_local SolidPatterns patterns;
+    cairo_set_source(cr, patterns.get(c & 0xFFFFFF));
 }
 
 void addRegionPath(cairo_t *cr, const RegionData &region)
@@ -309,9 +424,23 @@ void setDeviceSpace(cairo_t *cr, const Surface &target)
     }
 }
 
-Painter::Painter(const Dc &dc) : cr(cairo_create(dc.target->surface))
+Dc::~Dc() { dropContext(*this); }
+
+void dropContext(const Dc &dc)
 {
-    setDeviceSpace(cr, *dc.target);
+    if (dc.context)
+        cairo_destroy(dc.context);
+    dc.context = nullptr;
+}
+
+Painter::Painter(const Dc &dc) : m_dc(dc)
+{
+    if (!dc.context) {
+        dc.context = cairo_create(dc.target->surface);
+        setDeviceSpace(dc.context, *dc.target);
+    }
+    cr = dc.context;
+    cairo_save(cr);
     if (dc.clip) {
         addRegionPath(cr, *dc.clip);
         cairo_set_fill_rule(cr, dc.clip->fillMode == ALTERNATE ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
@@ -322,8 +451,11 @@ Painter::Painter(const Dc &dc) : cr(cairo_create(dc.target->surface))
 
 Painter::~Painter()
 {
-    cairo_destroy(cr);
-    // Our memory is read directly by blits and the host.
+    cairo_restore(cr);
+    cairo_new_path(cr);
+    // An error sticks to a context: the next call starts on a new one.
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        dropContext(m_dc);
 }
 
 } // namespace winlayer
@@ -464,6 +596,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
             return nullptr;
         std::shared_ptr<Object> prev = dc->bitmap;
         dc->bitmap = bitmap;
+        if (dc->target != bitmap->surface)
+            dropContext(*dc);
         dc->target = bitmap->surface;
         return handleOf(prev);
     }

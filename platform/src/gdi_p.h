@@ -90,6 +90,18 @@ struct ScaledCopy {
     int targetWidth, targetHeight;
     bool targetBottomUp;
     cairo_surface_t *image = nullptr; // ARGB32 of the destination's size
+    // The parts of image that hold a pixel not clear, in its device space:
+    // all that painting it changes.
+    std::vector<cairo_rectangle_int_t> ink;
+    // The same pixels as boxes of one pixel value, in memory rows, when each
+    // of image's pixels is opaque or clear: what painting it sets, written
+    // straight into a destination that does not clip.
+    struct Run {
+        int x, y, w, h;
+        uint32_t pixel;
+    };
+    std::vector<Run> runs;
+    bool hasRuns = false;
 };
 
 /* A 32-bit pixel surface (cairo RGB24 over our own memory or cairo's). */
@@ -118,7 +130,8 @@ struct Bitmap : Object {
 struct Window;
 struct Dc : Object {
     Dc() : Object(Kind::Dc) {}
-    std::mutex mutex;
+    ~Dc() override;
+    std::mutex mutex; // guards the members below
     bool dead = false;
     bool memory = false;
     std::shared_ptr<Surface> target;
@@ -132,6 +145,10 @@ struct Dc : Object {
     COLORREF textColour = RGB(0, 0, 0);
     POINT position{0, 0};
     int64_t dashPhase = 0; // cosmetic dash position carried along a polyline
+    // The Painter's context on target, kept between calls in its first state
+    // (a context made per call costs cairo's process-wide pools); dropped
+    // when target changes.
+    mutable cairo_t *context = nullptr;
 };
 
 struct Window : Object {
@@ -169,16 +186,23 @@ std::shared_ptr<Bitmap> stockBitmap();
 
 /* A cairo context on a DC's target with the DC's clip; antialiasing off,
  * so that shapes cover whole pixels as GDI's do. Hold the DC's and the
- * surface's locks while it lives. */
+ * surface's locks while it lives. It is the DC's kept context, handed back
+ * in its first state (state and path) when the Painter ends. */
 struct Painter {
     explicit Painter(const Dc &dc);
     ~Painter();
     Painter(const Painter &) = delete;
     Painter &operator=(const Painter &) = delete;
     cairo_t *cr;
+
+private:
+    const Dc &m_dc;
 };
+void dropContext(const Dc &dc); // call with the DC locked, before its target changes
 // Antialiasing off and top-down coordinates on the target, as a Painter has.
 void setDeviceSpace(cairo_t *cr, const Surface &target);
+// The colour as the source, from patterns kept per thread (made per call,
+// they would cost cairo's process-wide pattern pool).
 void setColour(cairo_t *cr, COLORREF colour);
 void addRegionPath(cairo_t *cr, const RegionData &region);
 RegionData makeRegion(std::vector<std::vector<POINT>> polygons, int fillMode);

@@ -15,7 +15,7 @@
  * beyond the DC's and the surface's; fontconfig is initialised once, before
  * the first font map. The faces and the family metrics are shared: both are
  * immutable once made and sit in maps behind reader-writer locks, which a
- * lookup takes shared.
+ * lookup takes shared; a thread's fonts hold its own copies of the faces.
  *
  * cairo composites glyphs under a process-wide lock of its own, so lines are
  * not drawn with pango's glyph calls but from masks of their glyph coverage,
@@ -64,7 +64,11 @@ static const char *const kWindowsFaceFiles[] = {"/usr/share/wine/fonts/tahoma.tt
 
 struct FontFace {
     FontFace() = default;
-    FontFace(const FontFace &) = delete;
+    FontFace(const FontFace &o)
+        : desc(pango_font_description_copy(o.desc)), key(o.key), primary(o.primary), cell(o.cell),
+          ascent(o.ascent), em(o.em), scaleX(o.scaleX), escapement(o.escapement)
+    {
+    }
     FontFace &operator=(const FontFace &) = delete;
     ~FontFace() { pango_font_description_free(desc); }
     PangoFontDescription *desc = nullptr;
@@ -147,14 +151,16 @@ struct TextMask {
     TextMask &operator=(const TextMask &) = delete;
     ~TextMask()
     {
-        for (cairo_surface_t *s : runs)
-            cairo_surface_destroy(s);
+        for (cairo_pattern_t *p : runs)
+            cairo_pattern_destroy(p);
     }
     double xx, yx, xy, yy; // the device matrix without its translation
     int originX = 0, originY = 0; // where the layout's device translation falls in the masks
     bool direct = false;         // no masks: the layout is drawn with pango's calls
     size_t bytes = 0;            // of the masks' pixels
-    std::vector<cairo_surface_t *> runs;
+    // Each run's coverage as a pattern, made once: one per call would cost
+    // cairo's process-wide pattern pool.
+    std::vector<cairo_pattern_t *> runs;
 };
 
 struct ThreadText {
@@ -523,13 +529,14 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
             if (!mask->direct && !run)
                 return nullptr;
             if (run) {
-                mask->runs.push_back(run);
                 mask->bytes += size_t(cairo_image_surface_get_stride(run)) * size_t(h);
+                mask->runs.push_back(cairo_pattern_create_for_surface(run));
+                cairo_surface_destroy(run); // held by its pattern
             }
         }
         if (mask->direct) {
-            for (cairo_surface_t *run : mask->runs)
-                cairo_surface_destroy(run);
+            for (cairo_pattern_t *run : mask->runs)
+                cairo_pattern_destroy(run);
             mask->runs.clear();
             mask->bytes = 0;
         }
@@ -561,8 +568,13 @@ void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, con
     const TextMask *mask = underline < 0 ? textMask(e, m, top, face) : nullptr;
     if (mask && !mask->direct) {
         cairo_identity_matrix(cr);
-        for (cairo_surface_t *run : mask->runs)
-            cairo_mask_surface(cr, run, m.x0 - mask->originX, m.y0 - mask->originY);
+        // What cairo_mask_surface does, on the kept patterns.
+        cairo_matrix_t at;
+        cairo_matrix_init_translate(&at, mask->originX - m.x0, mask->originY - m.y0);
+        for (cairo_pattern_t *run : mask->runs) {
+            cairo_pattern_set_matrix(run, &at);
+            cairo_mask(cr, run);
+        }
     } else {
         cairo_move_to(cr, 0, top);
         pango_cairo_show_layout(cr, e.layout);
@@ -616,26 +628,40 @@ std::shared_ptr<const FontFace> makeFace(const LOGFONTA &lf)
 
 void resolveFontFace(Font &font)
 {
-    // Faces are immutable and shared: fonts made per label reuse them.
+    // Faces are immutable and shared: fonts made per label reuse them. Each
+    // thread holds copies of its own, so that a face's count of holders is
+    // written only by the threads that make and delete its fonts, not by
+    // every thread that makes fonts of its kind.
+    constexpr size_t kMaxFaces = 512;
     static std::shared_mutex lock;
     static auto *faces = new std::unordered_map<std::string, std::shared_ptr<const FontFace>>();
+    thread_local std::unordered_map<std::string, std::shared_ptr<const FontFace>> copies;
     LOGFONTA lf = font.lf;
     size_t nameLength = strnlen(lf.lfFaceName, sizeof lf.lfFaceName);
     std::memset(lf.lfFaceName + nameLength, 0, sizeof lf.lfFaceName - nameLength);
     std::string key(reinterpret_cast<const char *>(&lf), sizeof lf);
+    auto copy = copies.find(key);
+    if (copy != copies.end()) {
+        font.face = copy->second;
+        return;
+    }
+    std::shared_ptr<const FontFace> face;
     {
         std::shared_lock<std::shared_mutex> guard(lock);
         auto it = faces->find(key);
-        if (it != faces->end()) {
-            font.face = it->second;
-            return;
-        }
+        if (it != faces->end())
+            face = it->second;
     }
-    std::shared_ptr<const FontFace> face = makeFace(lf);
-    std::unique_lock<std::shared_mutex> guard(lock);
-    if (faces->size() >= 512)
-        faces->clear();
-    font.face = faces->emplace(key, face).first->second;
+    if (!face) {
+        face = makeFace(lf);
+        std::unique_lock<std::shared_mutex> guard(lock);
+        if (faces->size() >= kMaxFaces)
+            faces->clear();
+        face = faces->emplace(key, face).first->second;
+    }
+    if (copies.size() >= kMaxFaces)
+        copies.clear();
+    font.face = copies.emplace(key, std::make_shared<const FontFace>(*face)).first->second;
 }
 
 } // namespace winlayer
