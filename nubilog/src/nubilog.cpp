@@ -1,38 +1,74 @@
 // A small thread-safe file logger with per-tag options and levels.
+//
+// Lines are cheap for the caller: the time stamp is formatted once per second
+// per thread, and debug and trace lines, which come in bursts, are gathered
+// in memory and written in one go. What lands in the file is the same as if
+// every line were written alone. Gathered lines reach the file
+// - at once with the next line of level info or above (operators read those
+//   as they come, and a warning must not wait behind debug chatter),
+// - when 64 KiB are gathered, before the file changes (a new day, the size
+//   limit, new options), and at process exit,
+// - otherwise within kFlushDelay, from a flusher thread of the logger's own.
+// A process that dies without exiting loses at most that last moment.
 #include "nubilog.h"
 
 #include <stdio.h>
 #include <string.h>
 #include <sys/time.h>
 #include <time.h>
+#ifndef _WIN32
+#include <pthread.h>
+#endif
 
 #include <atomic>
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace {
 
 enum Level { kTrace, kDebug, kInfo, kWarn, kError, kFatal, kHidden };
 const char *const kLevelNames[] = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "HIDDEN"};
 const size_t kCaptureLimit = 4u << 20;
+const size_t kGatherLimit = 64u << 10;
+const std::chrono::milliseconds kFlushDelay(50);
 
-// g_lock guards the map, the capture and everything in a TagState except its
-// level, which is atomic so that a call below it is refused without the
-// lock (through g_published below). The map never erases, so a TagState
-// stays where it is for the process's life.
+// lock() guards the map, the capture, the flusher's state and everything in
+// a TagState except its level, which is atomic so that a call below it is
+// refused without the lock (through g_published below). The map never
+// erases, so a TagState stays where it is for the process's life.
 struct TagState {
     std::string prefix;
     std::atomic<int32_t> level{0};
     long long sizeLimit = 0;
     std::string fileName;
+    char fileDate[9] = {};  // the day of fileName, YYYYMMDD
     FILE *file = nullptr;
+    long long fileSize = 0; // bytes in the file, gathered ones included
+    std::string gathered;   // lines of file not written yet
 };
 
-std::mutex g_lock;
-std::map<std::string, TagState> g_tags;
-bool g_capturing = false;
-std::string g_capture;
+// The shared state lives for the whole process, also past static destruction,
+// so that the flusher thread and late callers never see it destroyed.
+struct Shared {
+    std::mutex lock;
+    std::map<std::string, TagState> tags;
+    bool capturing = false;
+    std::string capture;
+    std::condition_variable flushWake;
+    bool flusherRunning = false;
+    bool flushArmed = false; // lines are gathered and the flusher will write them
+    bool exiting = false;    // from here on every line is written at once
+};
+Shared &shared()
+{
+    static Shared *s = new Shared;
+    return *s;
+}
 
 std::string posixPath(const char *p)
 {
@@ -54,53 +90,144 @@ const char *baseName(const char *file)
     return b;
 }
 
-FILE *fileFor(TagState &st, const tm &now)
+// Under lock().
+void writeGathered(TagState &st)
+{
+    if (st.file && !st.gathered.empty()) {
+        fwrite(st.gathered.data(), 1, st.gathered.size(), st.file);
+        fflush(st.file);
+    }
+    st.gathered.clear();
+}
+
+void writeAllGathered()
+{
+    for (auto &entry : shared().tags)
+        writeGathered(entry.second);
+}
+
+// The file of a line of the given day; under lock().
+FILE *fileFor(TagState &st, const char date[9])
 {
     if (st.prefix.empty())
         return nullptr;
-    char date[16];
-    strftime(date, sizeof date, "%Y%m%d", &now);
-    std::string name = st.prefix + "_" + date + ".log";
-    if (st.file && name != st.fileName) {
+    if (st.file && memcmp(date, st.fileDate, 8) != 0) {
+        writeGathered(st);
         fclose(st.file);
         st.file = nullptr;
     }
-    if (st.file && st.sizeLimit > 0 && ftell(st.file) > st.sizeLimit) {
+    if (st.file && st.sizeLimit > 0 && st.fileSize > st.sizeLimit) {
+        writeGathered(st);
         fclose(st.file);
         st.file = nullptr;
-        rename(name.c_str(), (name + ".1").c_str());
+        rename(st.fileName.c_str(), (st.fileName + ".1").c_str());
     }
     if (!st.file) {
+        std::string name = st.prefix + "_" + std::string(date, 8) + ".log";
         st.file = fopen(name.c_str(), "a");
         st.fileName = st.file ? name : std::string();
+        memcpy(st.fileDate, date, sizeof st.fileDate);
+        st.fileSize = 0;
+        if (st.file && fseek(st.file, 0, SEEK_END) == 0)
+            st.fileSize = ftell(st.file);
     }
     return st.file;
 }
 
-// The first tags' states, published for the level check without g_lock
-// (written once each, under g_lock; a process uses a handful of tags).
+void flusherLoop()
+{
+    Shared &s = shared();
+    std::unique_lock<std::mutex> hold(s.lock);
+    for (;;) {
+        s.flushWake.wait(hold, [&s] { return s.flushArmed || s.exiting; });
+        if (s.exiting)
+            break;
+        s.flushWake.wait_for(hold, kFlushDelay, [&s] { return s.exiting; });
+        s.flushArmed = false;
+        writeAllGathered();
+    }
+}
+
+// Makes sure gathered lines are written soon: false when no flusher can run,
+// and the caller writes them at once. Under lock().
+bool armFlusher()
+{
+    Shared &s = shared();
+    if (s.exiting)
+        return false;
+    if (!s.flusherRunning) {
+        try {
+            std::thread(flusherLoop).detach();
+        } catch (...) {
+            return false;
+        }
+        s.flusherRunning = true;
+    }
+    if (!s.flushArmed) {
+        s.flushArmed = true;
+        s.flushWake.notify_one();
+    }
+    return true;
+}
+
+// Writes what is gathered when the process exits (and when the logger is
+// unloaded); lines after that are written at once.
+struct WriteAtExit {
+    WriteAtExit()
+    {
+#ifndef _WIN32
+        // A forked child has no flusher thread, and the lock must not be held
+        // by a thread that the child does not have.
+        pthread_atfork([] { shared().lock.lock(); }, [] { shared().lock.unlock(); },
+                       [] {
+                           shared().flusherRunning = false;
+                           shared().flushArmed = false;
+                           shared().lock.unlock();
+                       });
+#endif
+    }
+    ~WriteAtExit()
+    {
+        Shared &s = shared();
+#ifdef _WIN32
+        // Process exit ends the other threads first, maybe while one held the lock.
+        if (!s.lock.try_lock())
+            return;
+#else
+        s.lock.lock();
+#endif
+        s.exiting = true;
+        writeAllGathered();
+        s.flushWake.notify_all();
+        s.lock.unlock();
+    }
+} s_writeAtExit;
+
+// The first tags' states, published for the level check without the lock
+// (written once each, under it; a process uses a handful of tags).
 constexpr size_t kPublishedTags = 16;
 struct PublishedTag {
     std::string name;
     const TagState *state;
 };
 std::atomic<const PublishedTag *> g_published[kPublishedTags];
-size_t g_publishedCount = 0;  // guarded by g_lock
+size_t g_publishedCount = 0;  // guarded by lock()
 
-// The state of a tag, made when it has none; under g_lock.
+// The state of a tag, made when it has none; under lock().
 TagState &tagState(const char *tag)
 {
     const char *name = tag ? tag : "";
-    auto it = g_tags.find(name);
-    if (it != g_tags.end())
+    auto &tags = shared().tags;
+    auto it = tags.find(name);
+    if (it != tags.end())
         return it->second;
-    TagState &st = g_tags[name];
+    TagState &st = tags[name];
     if (g_publishedCount < kPublishedTags)
         g_published[g_publishedCount++].store(new PublishedTag{name, &st}, std::memory_order_release);
     return st;
 }
 
-// The published state of a tag, or null, without taking g_lock.
+// The published state of a tag, or null, without taking the lock.
 const TagState *knownTag(const char *tag)
 {
     const char *name = tag ? tag : "";
@@ -114,6 +241,69 @@ const TagState *knownTag(const char *tag)
     return nullptr;
 }
 
+// "YYYY-MM-DD HH:MM:SS" and "YYYYMMDD" of the local time, made again only
+// when the second changes; one per thread, so no lock is taken for it.
+struct SecondStamp {
+    time_t second = -1;
+    char stamp[32] = {};
+    size_t stampLength = 0;
+    char date[9] = {};
+};
+
+const SecondStamp &stampOf(time_t secs)
+{
+    thread_local SecondStamp cached;
+    if (cached.second != secs) {
+        tm now{};
+#ifdef _WIN32
+        localtime_s(&now, &secs);
+#else
+        localtime_r(&secs, &now);
+#endif
+        cached.stampLength = strftime(cached.stamp, sizeof cached.stamp, "%Y-%m-%d %H:%M:%S", &now);
+        char date[16];
+        strftime(date, sizeof date, "%Y%m%d", &now);
+        memcpy(cached.date, date, 8);
+        cached.date[8] = 0;
+        cached.second = secs;
+    }
+    return cached;
+}
+
+// The line's head: "stamp.mmm LEVEL TAG file:line ".
+size_t formatHead(char *head, size_t cap, const SecondStamp &when, int millis, Level level, const char *tag,
+                  const char *file, int32_t line)
+{
+    char *p = head;
+    char *const end = head + cap;
+    auto put = [&p, end](const char *text, size_t n) {
+        n = n < size_t(end - p) ? n : size_t(end - p);
+        memcpy(p, text, n);
+        p += n;
+    };
+    auto putText = [&put](const char *text) { put(text, strlen(text)); };
+    auto putNumber = [&put](long long n, int width) {
+        char digits[24];
+        auto r = std::to_chars(digits, digits + sizeof digits, n);
+        for (int pad = width - int(r.ptr - digits); pad > 0; --pad)
+            put("0", 1);
+        put(digits, size_t(r.ptr - digits));
+    };
+    put(when.stamp, when.stampLength);
+    put(".", 1);
+    putNumber(millis, 3);
+    put(" ", 1);
+    putText(kLevelNames[level]);
+    put(" ", 1);
+    putText(tag ? tag : "");
+    put(" ", 1);
+    putText(baseName(file));
+    put(":", 1);
+    putNumber(line, 0);
+    put(" ", 1);
+    return size_t(p - head);
+}
+
 int emit(Level level, const char *tag, const char *file, int32_t line, const char *format, va_list args)
 {
     if (!format)
@@ -122,43 +312,33 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
     const TagState *known = knownTag(tag);
     if (known && level < known->level.load(std::memory_order_relaxed))
         return 0;
-    char message[4096];
-    vsnprintf(message, sizeof message, format, args);
-
+    // The head (at most 159 characters), the message (at most 4095) and the
+    // newline that ends a line whose message does not end it.
+    char text[160 + 4096 + 1];
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    time_t secs = tv.tv_sec;
-    tm now{};
-#ifdef _WIN32
-    localtime_s(&now, &secs);
-#else
-    localtime_r(&secs, &now);
-#endif
-    char stamp[32];
-    strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &now);
+    const SecondStamp &when = stampOf(tv.tv_sec);
+    size_t length = formatHead(text, 159, when, int(tv.tv_usec / 1000), level, tag, file, line);
+    vsnprintf(text + length, 4096, format, args);
+    length += strlen(text + length);
+    if (length == 0 || text[length - 1] != '\n')
+        text[length++] = '\n';
 
-    std::string out;
-    out.reserve(strlen(message) + 96);
-    char head[160];
-    snprintf(head, sizeof head, "%s.%03d %s %s %s:%d ", stamp, int(tv.tv_usec / 1000), kLevelNames[level],
-             tag ? tag : "", baseName(file), int(line));
-    out += head;
-    out += message;
-    if (out.empty() || out.back() != '\n')
-        out += '\n';
-
-    std::lock_guard<std::mutex> hold(g_lock);
+    Shared &s = shared();
+    std::lock_guard<std::mutex> hold(s.lock);
     TagState &st = tagState(tag);
     if (level < st.level)
         return 0;
-    if (FILE *f = fileFor(st, now)) {
-        fwrite(out.data(), 1, out.size(), f);
-        fflush(f);
+    if (fileFor(st, when.date)) {
+        st.gathered.append(text, length);
+        st.fileSize += static_cast<long long>(length);
+        if (level >= kInfo || st.gathered.size() >= kGatherLimit || !armFlusher())
+            writeGathered(st);
     }
-    if (g_capturing) {
-        if (g_capture.size() + out.size() > kCaptureLimit)
-            g_capture.erase(0, g_capture.size() + out.size() - kCaptureLimit);
-        g_capture += out;
+    if (s.capturing) {
+        if (s.capture.size() + length > kCaptureLimit)
+            s.capture.erase(0, s.capture.size() + length - kCaptureLimit);
+        s.capture.append(text, length);
     }
     return 0;
 }
@@ -171,9 +351,10 @@ int NUBILOG_SetPrintOptions(const char *tag, const NubilogOptions *options)
 {
     if (!options)
         return -1;
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(shared().lock);
     TagState &st = tagState(tag);
     if (st.file) {
+        writeGathered(st);
         fclose(st.file);
         st.file = nullptr;
     }
@@ -186,7 +367,7 @@ int NUBILOG_SetPrintPort(const char *, int32_t) { return 0; }
 
 int NUBILOG_SetLogLevel(const char *tag, int32_t level)
 {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(shared().lock);
     tagState(tag).level = level;
     return 0;
 }
@@ -206,27 +387,29 @@ NUBILOG_FORWARD(LogFatal, kFatal)
 
 void NUBILOG_CaptureReset(void)
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    g_capturing = true;
-    g_capture.clear();
+    std::lock_guard<std::mutex> hold(shared().lock);
+    shared().capturing = true;
+    shared().capture.clear();
 }
 
 size_t NUBILOG_CaptureRead(char *buf, size_t cap)
 {
-    std::lock_guard<std::mutex> hold(g_lock);
+    std::lock_guard<std::mutex> hold(shared().lock);
+    const std::string &capture = shared().capture;
     if (buf && cap) {
-        size_t n = g_capture.size() < cap - 1 ? g_capture.size() : cap - 1;
-        memcpy(buf, g_capture.data(), n);
+        size_t n = capture.size() < cap - 1 ? capture.size() : cap - 1;
+        memcpy(buf, capture.data(), n);
         buf[n] = 0;
     }
-    return g_capture.size();
+    return capture.size();
 }
 
 size_t NUBILOG_CurrentFile(const char *tag, char *buf, size_t cap)
 {
-    std::lock_guard<std::mutex> hold(g_lock);
-    auto it = g_tags.find(tag ? tag : "");
-    std::string name = it == g_tags.end() ? std::string() : it->second.fileName;
+    std::lock_guard<std::mutex> hold(shared().lock);
+    const auto &tags = shared().tags;
+    auto it = tags.find(tag ? tag : "");
+    std::string name = it == tags.end() ? std::string() : it->second.fileName;
     if (buf && cap) {
         size_t n = name.size() < cap - 1 ? name.size() : cap - 1;
         memcpy(buf, name.data(), n);
