@@ -62,13 +62,18 @@ QelRuleStatBlock *statBlockOf(QelRuleInfo *record)
     return static_cast<QelRuleStatBlock *>(record->pExtData);
 }
 
-// Region-list rules: one record per region element, from record[first] on.
-int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32_t first, int32_t capacity)
+// Region-list rules: one record per region element, from the place first
+// after record (slot base) on.
+int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, QelRuleSlots &slots, uint32_t base,
+                          int32_t first, int32_t capacity)
 {
     int32_t filled = 0;
     for (Json::ArrayIndex k = 0; k < regions.size() && first + filled < capacity; ++k, ++filled) {
         const Json::Value &e = jsonElement(regions, k);
-        QelRuleInfo &r = record[first + filled];
+        QelRuleInfo *place = first + filled == 0 ? record : slots.at(base + uint32_t(first + filled));
+        if (!place)
+            break;
+        QelRuleInfo &r = *place;
         if (&r != record)
             clearRecord(r);
         std::memset(r.sRuleName[0], 0, sizeof r.sRuleName[0]);
@@ -403,6 +408,32 @@ int32_t applyModuleDefaults(const QelModuleInfo &module, QelRuleInfo &record, in
 
 } // namespace
 
+void clearParsedRule(QelRuleInfo &record)
+{
+    // Entries the parser writes lie below their counts, except that a parking
+    // space's name and id are written at the index of the next region before
+    // its region is read; the records arrive with every count within its table.
+    auto entries = [](int32_t count, int32_t table, int32_t extra) {
+        return size_t(std::clamp(count + extra, 0, table));
+    };
+    const size_t names = entries(record.nRuleRegionNum, QEL_RULE_NAME_NUM, 1);
+    const size_t ids = entries(record.nRuleRegionNum, QEL_RULE_ID_NUM, 1);
+    const size_t ruleRegions = entries(record.nRuleRegionNum, QEL_MAX_RULE_REGION_NUM, 0);
+    const size_t detectRegions = entries(record.nDetectRegionNum, QEL_MAX_DETECT_REGION_NUM, 0);
+    const size_t excludeRegions = entries(record.nExcludeRegionNum, QEL_MAX_EXCLUDE_REGION_NUM, 0);
+    char *const base = reinterpret_cast<char *>(&record);
+    auto zero = [base](size_t from, size_t to) { std::memset(base + from, 0, to - from); };
+    zero(0, offsetof(QelRuleInfo, sRuleName));
+    std::memset(record.sRuleName, 0, names * sizeof record.sRuleName[0]);
+    zero(offsetof(QelRuleInfo, bEnable), offsetof(QelRuleInfo, detectRegions));
+    std::memset(record.detectRegions, 0, detectRegions * sizeof record.detectRegions[0]);
+    std::memset(record.ruleRegions, 0, ruleRegions * sizeof record.ruleRegions[0]);
+    std::memset(record.excludeRegions, 0, excludeRegions * sizeof record.excludeRegions[0]);
+    zero(offsetof(QelRuleInfo, directionLine), offsetof(QelRuleInfo, ids));
+    std::memset(record.ids, 0, ids * sizeof record.ids[0]);
+    zero(offsetof(QelRuleInfo, nLifeCount), sizeof record);
+}
+
 bool ParserRuleActions(const Json::Value &actionArray, int32_t count, QelRuleInfo *record, int32_t *countOut)
 {
     bool ok = true;
@@ -453,7 +484,21 @@ bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
     return true;
 }
 
-int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t capacity)
+namespace {
+
+// Records of a caller's array, zeroed by the caller.
+class ArraySlots final : public QelRuleSlots {
+public:
+    explicit ArraySlots(QelRuleInfo *records) : m_records(records) {}
+    QelRuleInfo *at(uint32_t i) override { return &m_records[i]; }
+
+private:
+    QelRuleInfo *m_records;
+};
+
+// ParserRuleConfig with record in slot base of slots.
+int32_t readRuleConfig(const Json::Value &rule, QelRuleInfo *record, QelRuleSlots &slots, uint32_t base,
+                       int32_t capacity)
 {
     const Json::Value &config = jsonMember(rule, "Config");
     auto flagOrTrue = [&config](const char *key) {
@@ -467,14 +512,22 @@ int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t c
     if (!crowd.isNull() && crowdFlag) {
         if (crowd.size() < 1)
             return 0;
-        int32_t filled = fillRegionRecords(crowd, record, 0, capacity);
+        int32_t filled = fillRegionRecords(crowd, record, slots, base, 0, capacity);
         if (!people.isNull() && peopleFlag)
-            filled += fillRegionRecords(people, record, filled, capacity);
+            filled += fillRegionRecords(people, record, slots, base, filled, capacity);
         return filled;
     }
     if (!people.isNull() && peopleFlag)
-        return fillRegionRecords(people, record, 0, capacity);
+        return fillRegionRecords(people, record, slots, base, 0, capacity);
     return OrdinaryConfig(config, jsonAsText(jsonMember(rule, "Class")), record).read();
+}
+
+} // namespace
+
+int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t capacity)
+{
+    ArraySlots slots(record);
+    return readRuleConfig(rule, record, slots, 0, capacity);
 }
 
 int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
@@ -492,7 +545,13 @@ int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
 
 int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
 {
-    list->count = 0;
+    ArraySlots slots(list->rules);
+    return ParserVideoAnalyseRule(root, slots, &list->count);
+}
+
+int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleSlots &slots, uint32_t *count)
+{
+    *count = 0;
     std::unique_ptr<QEL_MODULE_INFO_ARRAY, FreeDeleter> modules;
     const Json::Value &moduleMember = jsonMember(root, "VideoAnalyseModule");
     if (!moduleMember.isNull()) {
@@ -517,7 +576,10 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
     bool placeLeft = false;
     for (Json::ArrayIndex i = 0; i < rules.size(); ++i) {
         const Json::Value &rule = rules[i];
-        QelRuleInfo &record = list->rules[list->count];
+        QelRuleInfo *place = slots.at(*count);
+        if (!place)
+            return 1;
+        QelRuleInfo &record = *place;
         if (placeLeft)
             clearRecord(record);
         placeLeft = false;
@@ -528,7 +590,7 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
         placeLeft = true;
         if (record.nRuleType == kTypeGenerateGraph)
             continue;
-        int32_t n = ParserRuleConfig(rule, &record, QEL_MAX_JSON_RULE_NUM - int32_t(list->count));
+        int32_t n = readRuleConfig(rule, &record, slots, *count, QEL_MAX_JSON_RULE_NUM - int32_t(*count));
         if (modules && i < modules->moduleNum)
             n = applyModuleDefaults(modules->modules[i], record, n);
         if (record.nRuleType == QEL_RULE_TYPE_FULL_FRAME || record.nRuleType == kTypeAudioAbnormal) {
@@ -537,12 +599,12 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
             record.nRuleRegionNum = 1;
             n = 1;
         }
-        list->count += uint32_t(n);
+        *count += uint32_t(n);
         placeLeft = n == 0;
-        if (list->count >= QEL_MAX_JSON_RULE_NUM)
+        if (*count >= QEL_MAX_JSON_RULE_NUM)
             return 1;
     }
     if (placeLeft)
-        clearRecord(list->rules[list->count]);
+        clearRecord(*slots.at(*count));
     return 1;
 }
