@@ -190,22 +190,19 @@ bool ParserPoints(const Json::Value &array, int limit, QelPoint *points, int32_t
     *count = 0;
     if (!array.isArray())
         return false;
-    // The elements in index order, without a lookup per element: element k is
-    // present when the k-th stored one has index k.
-    auto it = array.begin();
-    for (int k = 0;; ++k, ++it) {
-        if (it == array.end() || it.index() != static_cast<Json::ArrayIndex>(k))
+    // An element the array does not hold (only a sparse array lacks one)
+    // reads as null, which ends the points as an element of the wrong kind.
+    const Json::ArrayIndex size = array.size();
+    for (int k = 0;; ++k) {
+        if (static_cast<Json::ArrayIndex>(k) >= size)
             return false;
-        const Json::Value &point = *it;
-        if (!(point.isArray() || point.isObject()) || point.size() < 2)
+        const Json::Value &point = array[static_cast<Json::ArrayIndex>(k)];
+        const bool isArray = point.isArray();
+        if (!(isArray || point.isObject()) || point.size() < 2)
             return false;
         // x and y: elements 0 and 1; an object has no elements and gives (0, 0).
-        int32_t xy[2] = {0, 0};
-        if (point.isArray())
-            for (auto p = point.begin(); p != point.end() && p.index() < 2; ++p)
-                xy[p.index()] = jsonAsIntOrZero(*p);
-        points[k].x = xy[0];
-        points[k].y = xy[1];
+        points[k].x = isArray ? jsonAsIntOrZero(point[0u]) : 0;
+        points[k].y = isArray ? jsonAsIntOrZero(point[1u]) : 0;
         *count = k + 1;
         if (k + 1 >= limit)
             return true;
