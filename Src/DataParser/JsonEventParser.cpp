@@ -43,7 +43,11 @@ std::string_view fieldText(const char *field, size_t width) { return std::string
 // min(size of v, max).
 Json::ArrayIndex limitOf(const Json::Value &v, Json::ArrayIndex max) { return v.size() < max ? v.size() : max; }
 
-bool isJsonInteger(const Json::Value &v) { return v.type() == Json::intValue || v.type() == Json::uintValue; }
+bool isJsonInteger(const Json::Value &v)
+{
+    const Json::ValueType type = v.type();
+    return type == Json::intValue || type == Json::uintValue;
+}
 
 // A box is an array of exactly four integers left, top, right, bottom;
 // anything else leaves it at 0.
@@ -51,10 +55,14 @@ void readBoundingBox(const Json::Value &v, int32_t box[4])
 {
     if (!v.isArray() || v.size() != 4)
         return;
-    for (Json::ArrayIndex k = 0; k < 4; ++k)
-        if (!isJsonInteger(v[k]))
+    const Json::Value *side[4];
+    for (Json::ArrayIndex k = 0; k < 4; ++k) {
+        side[k] = &v[k];
+        if (!isJsonInteger(*side[k]))
             return;
-    ParserBoundingBox(v, box);
+    }
+    for (Json::ArrayIndex k = 0; k < 4; ++k)
+        box[k] = jsonAsIntOrZero(*side[k]);
 }
 
 // An object of a box event: id, the event's class, its box, the default colour.
@@ -142,21 +150,21 @@ bool readGeneralObjects(QelEventInfo &ev, std::string_view code, int32_t mode, c
         const uint32_t b = static_cast<uint8_t>(jsonAsIntOrZero(rgb[2]));
         colour = static_cast<int32_t>(r + g * 256 + b * 65536);
     }
-    if (jsonHas(data, "Object")) {
-        const Json::Value &object = jsonMember(data, "Object");
+    const Json::Value &object = jsonMember(data, "Object");
+    const Json::Value &list = object.isNull() ? jsonMember(data, "Objects") : Json::Value::nullSingleton();
+    if (!object.isNull()) {
         ev.nObjectNum = 1;
         readBoxObject(ev.objects[0], object, ev.nClass, "BoundingBox");
         ev.objects[0].nBoxColor = colour;
         ParserFaceCandidates(ev.objects[0], object);
-    } else if (jsonHas(data, "Objects")) {
-        const Json::Value &list = jsonMember(data, "Objects");
+    } else if (!list.isNull()) {
         const Json::ArrayIndex n = limitOf(list, QEL_MAX_EVENT_OBJECT_NUM);
         ev.nObjectNum = static_cast<int32_t>(n);
         for (Json::ArrayIndex k = 0; k < n; ++k) {
             const Json::Value &element = jsonElement(list, k);
             QelEventObject &o = ev.objects[k];
-            const char *idKey = jsonHas(element, "ObjectID") ? "ObjectID" : "ObjectId";
-            o.nObjectID = jsonAsIntOrZero(jsonMember(element, idKey));
+            const Json::Value &id = jsonMember(element, "ObjectID");
+            o.nObjectID = jsonAsIntOrZero(id.isNull() ? jsonMember(element, "ObjectId") : id);
             o.nClass = ev.nClass;
             readBoundingBox(jsonMember(element, "BoundingBox"), o.box);
             o.nBoxColor = colour;
@@ -340,10 +348,10 @@ Filled fillEvent(QelEventList &list, size_t o, const Json::Value &e, uint32_t *p
 
 void ParserFaceCandidates(QelEventObject &object, const Json::Value &value)
 {
-    if (!jsonHas(value, "Candidates"))
+    const Json::Value &candidates = jsonMember(value, "Candidates");
+    if (candidates.isNull())
         return;
     object.bCandidates = 1;
-    const Json::Value &candidates = jsonMember(value, "Candidates");
     if (!(candidates.isArray() || candidates.isObject()) || candidates.size() == 0) {
         object.nCandidatesStatus = 2;
         return;
