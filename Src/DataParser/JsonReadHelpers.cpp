@@ -90,6 +90,41 @@ const Json::Value &jsonMember(const Json::Value &v, const char *key)
     return member ? *member : Json::Value::nullSingleton();
 }
 
+JsonKeySet::JsonKeySet(std::initializer_list<std::string_view> keys) : JsonKeySet(keys.begin(), keys.size()) {}
+
+JsonKeySet::JsonKeySet(const std::string_view *keys, size_t count) : m_keys(keys, keys + count)
+{
+    for (size_t k = 0; k < count; ++k) {
+        if (m_byLength.size() <= keys[k].size())
+            m_byLength.resize(keys[k].size() + 1);
+        m_byLength[keys[k].size()].push_back(static_cast<int>(k));
+    }
+}
+
+int JsonKeySet::indexOf(std::string_view name) const
+{
+    if (name.size() >= m_byLength.size())
+        return -1;
+    for (int k : m_byLength[name.size()])
+        if (m_keys[static_cast<size_t>(k)] == name)
+            return k;
+    return -1;
+}
+
+void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Json::Value **found)
+{
+    if (!object.isObject())
+        return;
+    const auto end = object.end();
+    for (auto it = object.begin(); it != end; ++it) {
+        const char *nameEnd = nullptr;
+        const char *name = it.memberName(&nameEnd);
+        const int k = keys.indexOf(std::string_view(name, static_cast<size_t>(nameEnd - name)));
+        if (k >= 0)
+            found[k] = &*it;
+    }
+}
+
 const Json::Value &jsonElement(const Json::Value &v, Json::ArrayIndex i)
 {
     if (!v.isArray() || i >= v.size())

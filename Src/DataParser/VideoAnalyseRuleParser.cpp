@@ -93,14 +93,16 @@ int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, QelRu
     return filled;
 }
 
-// The keys that ordinary rules read from Config (and from "RuleConfig"),
-// found in one pass over the object's members rather than a lookup each.
+// The keys that rules read from Config (ordinary rules also from
+// "RuleConfig"), found in one pass over the object's members rather than a
+// lookup each.
 #define QEL_CONFIG_KEYS(X) \
     X(DetectLine) X(UpstairsLine) X(DownstairsLine) X(BedMiddleLine) X(HumanDetectRegion) X(FireDetectRegion) \
     X(GuideLine) X(StopLine) X(CashBoxRegion) X(HighLevel) X(LowLevel) X(RealRuler) X(VirtualRuler) \
     X(LevelPoints) X(DetectRegion) X(DetectRegions) X(ExcludeRegion) X(Action) X(Direction) X(AreaID) \
     X(BlinkDetectLineEnable) X(BlinkDetectRegionEnable) X(AlertLineLeft) X(AlertLineRight) X(RuleType) \
-    X(ParkingGroup) X(RegionInfo) X(Info)
+    X(ParkingGroup) X(RegionInfo) X(Info) X(RuleConfig) X(CrowdPixelRatioAlarmEnable) X(RegionAlarmEnable) \
+    X(CrowdPixelRatioRegion) X(PeopleStatRegions)
 #define QEL_CONFIG_KEY_ENUM(name) k##name,
 #define QEL_CONFIG_KEY_NAME(name) #name,
 enum ConfigKey { QEL_CONFIG_KEYS(QEL_CONFIG_KEY_ENUM) kConfigKeyCount };
@@ -109,41 +111,37 @@ constexpr std::string_view kConfigKeyNames[kConfigKeyCount] = {QEL_CONFIG_KEYS(Q
 #undef QEL_CONFIG_KEY_NAME
 #undef QEL_CONFIG_KEYS
 
-// The members of an object under the keys above; a key the object lacks,
-// or holds as null, reads as null, as jsonMember gives it.
-class ConfigMembers {
-public:
-    explicit ConfigMembers(const Json::Value &object)
-    {
-        if (!object.isObject())
-            return;
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const char *end = nullptr;
-            const char *begin = it.memberName(&end);
-            const std::string_view name(begin, size_t(end - begin));
-            for (int k = 0; k < kConfigKeyCount; ++k)
-                if (kConfigKeyNames[k] == name) {
-                    m_found[k] = &*it;
-                    break;
-                }
-        }
-    }
-    const Json::Value &operator[](ConfigKey k) const
-    {
-        return m_found[k] ? *m_found[k] : Json::Value::nullSingleton();
-    }
+// The members of a rule element that the parser reads.
+enum RuleKey { kMemberName, kMemberEnable, kMemberType, kMemberId, kMemberConfig, kMemberClass, kRuleKeyCount };
 
-private:
-    const Json::Value *m_found[kConfigKeyCount] = {};
+const JsonKeySet &ruleKeys()
+{
+    static const JsonKeySet s_keys({"Name", "Enable", "Type", "Id", "Config", "Class"});
+    return s_keys;
+}
+
+using RuleMembers = JsonMembers<kRuleKeyCount>;
+
+const JsonKeySet &configKeys()
+{
+    static const JsonKeySet s_keys(kConfigKeyNames);
+    return s_keys;
+}
+
+// The members of an object under the keys above, found in one pass.
+class ConfigMembers : public JsonMembers<kConfigKeyCount> {
+public:
+    explicit ConfigMembers(const Json::Value &object) : JsonMembers(object, configKeys()) {}
+    const Json::Value &operator[](ConfigKey k) const { return JsonMembers::operator[](size_t(k)); }
 };
 
 // The ordinary keys of a rule's Config.
 class OrdinaryConfig {
 public:
     // ruleClass: the rule's "Class" read as a text.
-    OrdinaryConfig(const Json::Value &config, std::string_view ruleClass, QelRuleInfo *record)
+    OrdinaryConfig(const ConfigMembers &config, std::string_view ruleClass, QelRuleInfo *record)
         : m_record(record), m_config(config),
-          m_ruleConfig(ruleClass == "OpenIntelli" ? ConfigMembers(jsonMember(config, "RuleConfig")) : m_config),
+          m_ruleConfig(ruleClass == "OpenIntelli" ? ConfigMembers(config[kRuleConfig]) : m_config),
           m_objectDetect(ruleClass == "ObjectDetect")
     {
     }
@@ -462,14 +460,16 @@ bool ParserRuleActions(const Json::Value &actionArray, int32_t count, QelRuleInf
     return ok;
 }
 
-bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
+namespace {
+
+bool readRuleHeader(const RuleMembers &rule, QelRuleInfo *record)
 {
-    const Json::Value &name = jsonMember(rule, "Name");
-    const Json::Value &enable = jsonMember(rule, "Enable");
-    const Json::Value &typeName = jsonMember(rule, "Type");
+    const Json::Value &name = rule[kMemberName];
+    const Json::Value &enable = rule[kMemberEnable];
+    const Json::Value &typeName = rule[kMemberType];
     if (name.isNull() || enable.isNull() || typeName.isNull())
         return false;
-    const Json::Value &id = jsonMember(rule, "Id");
+    const Json::Value &id = rule[kMemberId];
     if (!id.isNull())
         record->ids[0] = jsonAsIntOrZero(id);
     copyJsonText(record->sRuleName[0], sizeof record->sRuleName[0], jsonAsText(name));
@@ -482,6 +482,13 @@ bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
     }
     record->nRuleType = uint32_t(code);
     return true;
+}
+
+} // namespace
+
+bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
+{
+    return readRuleHeader(RuleMembers(rule, ruleKeys()), record);
 }
 
 namespace {
@@ -497,18 +504,15 @@ private:
 };
 
 // ParserRuleConfig with record in slot base of slots.
-int32_t readRuleConfig(const Json::Value &rule, QelRuleInfo *record, QelRuleSlots &slots, uint32_t base,
+int32_t readRuleConfig(const RuleMembers &rule, QelRuleInfo *record, QelRuleSlots &slots, uint32_t base,
                        int32_t capacity)
 {
-    const Json::Value &config = jsonMember(rule, "Config");
-    auto flagOrTrue = [&config](const char *key) {
-        const Json::Value &flag = jsonMember(config, key);
-        return flag.isNull() || jsonAsFlag(flag);
-    };
-    bool crowdFlag = flagOrTrue("CrowdPixelRatioAlarmEnable");
-    bool peopleFlag = flagOrTrue("RegionAlarmEnable");
-    const Json::Value &crowd = jsonMember(config, "CrowdPixelRatioRegion");
-    const Json::Value &people = jsonMember(config, "PeopleStatRegions");
+    const ConfigMembers config(rule[kMemberConfig]);
+    auto flagOrTrue = [](const Json::Value &flag) { return flag.isNull() || jsonAsFlag(flag); };
+    bool crowdFlag = flagOrTrue(config[kCrowdPixelRatioAlarmEnable]);
+    bool peopleFlag = flagOrTrue(config[kRegionAlarmEnable]);
+    const Json::Value &crowd = config[kCrowdPixelRatioRegion];
+    const Json::Value &people = config[kPeopleStatRegions];
     if (!crowd.isNull() && crowdFlag) {
         if (crowd.size() < 1)
             return 0;
@@ -519,7 +523,7 @@ int32_t readRuleConfig(const Json::Value &rule, QelRuleInfo *record, QelRuleSlot
     }
     if (!people.isNull() && peopleFlag)
         return fillRegionRecords(people, record, slots, base, 0, capacity);
-    return OrdinaryConfig(config, jsonAsText(jsonMember(rule, "Class")), record).read();
+    return OrdinaryConfig(config, jsonAsText(rule[kMemberClass]), record).read();
 }
 
 } // namespace
@@ -527,7 +531,7 @@ int32_t readRuleConfig(const Json::Value &rule, QelRuleInfo *record, QelRuleSlot
 int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t capacity)
 {
     ArraySlots slots(record);
-    return readRuleConfig(rule, record, slots, 0, capacity);
+    return readRuleConfig(RuleMembers(rule, ruleKeys()), record, slots, 0, capacity);
 }
 
 int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
@@ -575,7 +579,7 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleSlots &slots, uin
     // header write nothing.
     bool placeLeft = false;
     for (Json::ArrayIndex i = 0; i < rules.size(); ++i) {
-        const Json::Value &rule = rules[i];
+        const RuleMembers rule(rules[i], ruleKeys());
         QelRuleInfo *place = slots.at(*count);
         if (!place)
             return 1;
@@ -585,7 +589,7 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleSlots &slots, uin
         placeLeft = false;
         record.nSelfSize = sizeof(QelRuleInfo);
         record.nDirection = -1;
-        if (!ParserRuleHeader(rule, &record))
+        if (!readRuleHeader(rule, &record))
             continue;
         placeLeft = true;
         if (record.nRuleType == kTypeGenerateGraph)
