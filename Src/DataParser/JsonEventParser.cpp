@@ -55,14 +55,14 @@ void readBoundingBox(const Json::Value &v, int32_t box[4])
 {
     if (!v.isArray() || v.size() != 4)
         return;
-    const Json::Value *side[4];
+    int32_t sides[4];
     for (Json::ArrayIndex k = 0; k < 4; ++k) {
-        side[k] = &v[k];
-        if (!isJsonInteger(*side[k]))
+        const Json::Value &side = v[k];
+        if (!isJsonInteger(side))
             return;
+        sides[k] = jsonAsIntOrZero(side);
     }
-    for (Json::ArrayIndex k = 0; k < 4; ++k)
-        box[k] = jsonAsIntOrZero(*side[k]);
+    std::memcpy(box, sides, sizeof sides);
 }
 
 // An object of a box event: id, the event's class, its box, the default colour.
@@ -302,29 +302,34 @@ Filled fillEvent(QelEventList &list, size_t o, const Json::Value &e, uint32_t *p
     copyJsonText(ev.sCode, sizeof ev.sCode, code);
     ev.nType = static_cast<int32_t>(eventTypeCode(code));
     const int32_t mode = jsonAsIntOrZero(jsonMember(e, "Mode"));
-    if (jsonHas(e, "Action")) {
-        ev.nAction = nameCode(s_eventActionTable, jsonAsText(jsonMember(e, "Action")));
+    const Json::Value &action = jsonMember(e, "Action");
+    if (!action.isNull()) {
+        ev.nAction = nameCode(s_eventActionTable, jsonAsText(action));
         if (code == "PasteDetection")
             ev.nAction = 1;
     }
     const Json::Value &data = jsonMember(e, "Data");
     const Json::Value &openData = jsonMember(data, "OpenData");
-    if (jsonHas(data, "Name"))
-        copyJsonText(ev.sRuleName, sizeof ev.sRuleName, jsonAsText(jsonMember(data, "Name")));
-    else if (jsonHas(openData, "Name"))
-        copyJsonText(ev.sRuleName, sizeof ev.sRuleName, jsonAsText(jsonMember(openData, "Name")));
-    if (jsonHas(openData, "Number"))
-        ev.nNumber = jsonAsIntOrZero(jsonMember(openData, "Number"));
-    if (jsonHas(data, "Class"))
-        ev.nClass = nameCode(s_classTypeTable, jsonAsText(jsonMember(data, "Class")));
-    if (jsonMember(data, "EventType").isString())
-        copyJsonText(ev.sEventType, sizeof ev.sEventType, jsonAsText(jsonMember(data, "EventType")));
+    const Json::Value &name = jsonMember(data, "Name");
+    const Json::Value &openName = name.isNull() ? jsonMember(openData, "Name") : name;
+    if (!openName.isNull())
+        copyJsonText(ev.sRuleName, sizeof ev.sRuleName, jsonAsText(openName));
+    const Json::Value &number = jsonMember(openData, "Number");
+    if (!number.isNull())
+        ev.nNumber = jsonAsIntOrZero(number);
+    const Json::Value &eventClass = jsonMember(data, "Class");
+    if (!eventClass.isNull())
+        ev.nClass = nameCode(s_classTypeTable, jsonAsText(eventClass));
+    const Json::Value &eventType = jsonMember(data, "EventType");
+    if (eventType.isString())
+        copyJsonText(ev.sEventType, sizeof ev.sEventType, jsonAsText(eventType));
 
     const char *groupKey = code == "VehiclePostureDetection" ? "VehicleGroupName"
                            : code == "CrowdPostureDetection" ? "GroupName"
                                                              : nullptr;
-    if (groupKey && jsonHas(data, groupKey)) {
-        std::string_view group = jsonAsText(jsonMember(data, groupKey));
+    const Json::Value &groupValue = groupKey ? jsonMember(data, groupKey) : Json::Value::nullSingleton();
+    if (!groupValue.isNull()) {
+        std::string_view group = jsonAsText(groupValue);
         const std::string text = " (" + std::string(group.substr(0, 124)) + ")";
         copyJsonText(ev.sGroupName, sizeof ev.sGroupName, text);
     }
