@@ -147,6 +147,33 @@ struct Logger {
     }
 };
 
+// Calls line(t, i) for i below lines on each of threads threads at once.
+template <typename F> void fromThreads(int threads, int lines, F line)
+{
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&line, t, lines] {
+            for (int i = 0; i < lines; ++i)
+                line(t, i);
+        });
+    for (auto &th : running)
+        th.join();
+}
+
+// The logger bound, writing one tag's lines under a fresh folder.
+class LoggerFile : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(logger.bound()); }
+    // tag's lines go to folder/name_DATE.log (size limit in KiB, 0 for none).
+    void writeTo(const char *tag, const char *name, int32_t sizeKiB = 0)
+    {
+        logger.writeTo(tag, dir.path() + name, sizeKiB);
+    }
+    Logger logger;
+    TempDir dir;
+};
+using LoggerFileThreads = LoggerFile;
+
 TEST(LoggingThreads, LoggerTakesManyThreadsAtOnce)
 {
     Logger logger;
@@ -154,14 +181,7 @@ TEST(LoggingThreads, LoggerTakesManyThreadsAtOnce)
     TempDir dir;
     fs::create_directory(dir.file("sub"));
     logger.writeTo("THREADTEST", dir.path() + "sub\\Threads", 0); // '\\' is a separator
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 200; ++i)
-                callLog(logger.logInfo, "THREADTEST", "thread %d line %d\n", t, i);
-        });
-    for (auto &th : threads)
-        th.join();
+    fromThreads(8, 200, [&](int t, int i) { callLog(logger.logInfo, "THREADTEST", "thread %d line %d\n", t, i); });
     std::string logs = readLogs(dir.file("sub"));
     size_t lines = 0;
     for (char c : logs)
@@ -173,21 +193,13 @@ TEST(LoggingThreads, LoggerTakesManyThreadsAtOnce)
 // Debug lines that many threads log are gathered before they are written;
 // the file must still hold exactly the lines in the order they were logged
 // (the capture sees each line as it is logged), each whole.
-TEST(LoggingThreads, GatheredLinesLandWholeAndInOrder)
+TEST_F(LoggerFileThreads, GatheredLinesLandWholeAndInOrder)
 {
-    Logger logger;
-    ASSERT_TRUE(logger.bound());
-    TempDir dir;
-    logger.writeTo("GATHERTEST", dir.path() + "Gather", 0);
+    writeTo("GATHERTEST", "Gather");
     logger.captureReset();
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 8; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < 300; ++i)
-                callLog(logger.logDebug, "GATHERTEST", "thread %d line %d %s\n", t, i, i % 7 ? "" : "(longer)");
-        });
-    for (auto &th : threads)
-        th.join();
+    fromThreads(8, 300, [&](int t, int i) {
+        callLog(logger.logDebug, "GATHERTEST", "thread %d line %d %s\n", t, i, i % 7 ? "" : "(longer)");
+    });
     callLog(logger.logInfo, "GATHERTEST", "done"); // no newline of its own: the logger ends it
     const std::string captured = logger.captured();
     std::string own; // this tag's lines: other tags may log meanwhile
@@ -202,12 +214,9 @@ TEST(LoggingThreads, GatheredLinesLandWholeAndInOrder)
 
 // A gathered debug line reaches the file by itself, without a later line or
 // the end of the process.
-TEST(Logging, GatheredDebugLinesReachTheFileSoon)
+TEST_F(LoggerFile, GatheredDebugLinesReachTheFileSoon)
 {
-    Logger logger;
-    ASSERT_TRUE(logger.bound());
-    TempDir dir;
-    logger.writeTo("SOONTEST", dir.path() + "Soon", 0);
+    writeTo("SOONTEST", "Soon");
     callLog(logger.logDebug, "SOONTEST", "first\n");
     callLog(logger.logDebug, "SOONTEST", "second\n");
     std::string logs;
@@ -221,12 +230,9 @@ TEST(Logging, GatheredDebugLinesReachTheFileSoon)
 
 // A file that has grown past its limit starts over as ".1" before the next
 // line, also when the lines before were gathered and not yet written.
-TEST(Logging, SizeLimitCutsAtTheFirstLineBeyondIt)
+TEST_F(LoggerFile, SizeLimitCutsAtTheFirstLineBeyondIt)
 {
-    Logger logger;
-    ASSERT_TRUE(logger.bound());
-    TempDir dir;
-    logger.writeTo("ROLLTEST", dir.path() + "Roll", 1); // 1 KiB
+    writeTo("ROLLTEST", "Roll", 1); // 1 KiB
     const std::string filler(50, 'x');
     for (int i = 0; i < 15; ++i) // about 1.4 KiB: one start-over
         callLog(logger.logDebug, "ROLLTEST", "%02d %s\n", i, filler.c_str());

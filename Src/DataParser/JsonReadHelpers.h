@@ -45,6 +45,15 @@ inline bool jsonHas(const Json::Value &v, const char *key) { return !jsonMember(
 // Element i of v, or null when v is not an array or is shorter.
 const Json::Value &jsonElement(const Json::Value &v, Json::ArrayIndex i);
 
+// Declares enum Enum with a constant k<key> for each key of LIST (an X-macro
+// list of bare names) and count after them, and names[count], the keys as
+// texts in that order: the one list a reader's key set is made from.
+#define QEL_JSON_KEY_ENUM(key) k##key,
+#define QEL_JSON_KEY_NAME(key) #key,
+#define QEL_JSON_KEY_TABLE(LIST, Enum, count, names)                                                         \
+    enum Enum { LIST(QEL_JSON_KEY_ENUM) count };                                                              \
+    constexpr std::string_view names[count] = {LIST(QEL_JSON_KEY_NAME)};
+
 // A fixed set of member names, indexed once (a static of its reader) so that
 // the members of an object under them are found in one pass over the
 // object's members instead of one lookup per name. The texts must outlive it.

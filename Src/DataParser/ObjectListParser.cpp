@@ -102,12 +102,7 @@ namespace {
     X(EndTimeStamp) X(OriginalBoundingBox) X(Sign) X(CurrentSequence) X(BeginSequence) X(EndSequence) \
     X(BeginFileOffset) X(EndFileOffset) X(TimeType) X(ColorSimilar) X(UpperBodyColorSimilar) \
     X(LowerBodyColorSimilar) X(SubBrand) X(BrandYear) X(CarLogoIndex)
-#define QEL_OBJECT_KEY_ENUM(name) k##name,
-#define QEL_OBJECT_KEY_NAME(name) #name,
-enum ObjectKey { QEL_OBJECT_KEYS(QEL_OBJECT_KEY_ENUM) kObjectKeyCount };
-constexpr std::string_view kObjectKeyNames[kObjectKeyCount] = {QEL_OBJECT_KEYS(QEL_OBJECT_KEY_NAME)};
-#undef QEL_OBJECT_KEY_ENUM
-#undef QEL_OBJECT_KEY_NAME
+QEL_JSON_KEY_TABLE(QEL_OBJECT_KEYS, ObjectKey, kObjectKeyCount, kObjectKeyNames)
 #undef QEL_OBJECT_KEYS
 
 const JsonKeySet &objectKeys()

@@ -103,12 +103,7 @@ int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, QelRu
     X(BlinkDetectLineEnable) X(BlinkDetectRegionEnable) X(AlertLineLeft) X(AlertLineRight) X(RuleType) \
     X(ParkingGroup) X(RegionInfo) X(Info) X(RuleConfig) X(CrowdPixelRatioAlarmEnable) X(RegionAlarmEnable) \
     X(CrowdPixelRatioRegion) X(PeopleStatRegions)
-#define QEL_CONFIG_KEY_ENUM(name) k##name,
-#define QEL_CONFIG_KEY_NAME(name) #name,
-enum ConfigKey { QEL_CONFIG_KEYS(QEL_CONFIG_KEY_ENUM) kConfigKeyCount };
-constexpr std::string_view kConfigKeyNames[kConfigKeyCount] = {QEL_CONFIG_KEYS(QEL_CONFIG_KEY_NAME)};
-#undef QEL_CONFIG_KEY_ENUM
-#undef QEL_CONFIG_KEY_NAME
+QEL_JSON_KEY_TABLE(QEL_CONFIG_KEYS, ConfigKey, kConfigKeyCount, kConfigKeyNames)
 #undef QEL_CONFIG_KEYS
 
 // The members of a rule element that the parser reads.
