@@ -28,17 +28,19 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
 enum Level { kTrace, kDebug, kInfo, kWarn, kError, kFatal, kHidden };
 const char *const kLevelNames[] = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "HIDDEN"};
 const size_t kCaptureLimit = 4u << 20;
-const size_t kGatherLimit = 64u << 10;
+const size_t kGatherLimit = 1u << 20;
 const std::chrono::milliseconds kFlushDelay(50);
 
 // lock() guards the map, the capture, the flusher's state and everything in
-// a TagState except its level, which is atomic so that a call below it is
+// a TagState except its level (and the FILE itself, see writeLock), which is atomic so that a call below it is
 // refused without the lock (through g_published below). The map never
 // erases, so a TagState stays where it is for the process's life.
 struct TagState {
@@ -50,12 +52,20 @@ struct TagState {
     FILE *file = nullptr;
     long long fileSize = 0; // bytes in the file, gathered ones included
     std::string gathered;   // lines of file not written yet
+    // The flusher's buffer: gathered lines it writes after letting lock()
+    // go, swapped with gathered so that neither grows afresh (flusher only).
+    std::string writing;
 };
 
 // The shared state lives for the whole process, also past static destruction,
 // so that the flusher thread and late callers never see it destroyed.
 struct Shared {
     std::mutex lock;
+    // Held for every write to a file and its closing. Taken only while lock
+    // is held (so chunks reach a file in the order they were gathered); the
+    // flusher then lets lock go for its write, so that callers gathering
+    // lines do not wait for the disk.
+    std::mutex writeLock;
     std::map<std::string, TagState> tags;
     bool capturing = false;
     std::string capture;
@@ -90,13 +100,20 @@ const char *baseName(const char *file)
     return b;
 }
 
-// Under lock().
+// Under lock() and writeLock.
+void writeText(FILE *file, const std::string &text)
+{
+    if (file && !text.empty()) {
+        fwrite(text.data(), 1, text.size(), file);
+        fflush(file);
+    }
+}
+
+// Under lock(): writes what st has gathered, at once.
 void writeGathered(TagState &st)
 {
-    if (st.file && !st.gathered.empty()) {
-        fwrite(st.gathered.data(), 1, st.gathered.size(), st.file);
-        fflush(st.file);
-    }
+    std::lock_guard<std::mutex> writing(shared().writeLock);
+    writeText(st.file, st.gathered);
     st.gathered.clear();
 }
 
@@ -106,20 +123,26 @@ void writeAllGathered()
         writeGathered(entry.second);
 }
 
+// Under lock(): writes what st has gathered and closes its file.
+void closeFile(TagState &st)
+{
+    std::lock_guard<std::mutex> writing(shared().writeLock);
+    writeText(st.file, st.gathered);
+    st.gathered.clear();
+    if (st.file)
+        fclose(st.file);
+    st.file = nullptr;
+}
+
 // The file of a line of the given day; under lock().
 FILE *fileFor(TagState &st, const char date[9])
 {
     if (st.prefix.empty())
         return nullptr;
-    if (st.file && memcmp(date, st.fileDate, 8) != 0) {
-        writeGathered(st);
-        fclose(st.file);
-        st.file = nullptr;
-    }
+    if (st.file && memcmp(date, st.fileDate, 8) != 0)
+        closeFile(st);
     if (st.file && st.sizeLimit > 0 && st.fileSize > st.sizeLimit) {
-        writeGathered(st);
-        fclose(st.file);
-        st.file = nullptr;
+        closeFile(st);
         rename(st.fileName.c_str(), (st.fileName + ".1").c_str());
     }
     if (!st.file) {
@@ -138,13 +161,33 @@ void flusherLoop()
 {
     Shared &s = shared();
     std::unique_lock<std::mutex> hold(s.lock);
+    std::vector<std::pair<FILE *, std::string *>> chunks;
     for (;;) {
         s.flushWake.wait(hold, [&s] { return s.flushArmed || s.exiting; });
         if (s.exiting)
             break;
         s.flushWake.wait_for(hold, kFlushDelay, [&s] { return s.exiting; });
         s.flushArmed = false;
-        writeAllGathered();
+        chunks.clear();
+        for (auto &entry : s.tags) {
+            TagState &st = entry.second;
+            if (st.file && !st.gathered.empty()) {
+                st.writing.swap(st.gathered);
+                try {
+                    chunks.emplace_back(st.file, &st.writing);
+                } catch (...) {
+                    st.writing.swap(st.gathered); // written by the next caller instead
+                }
+            }
+        }
+        std::unique_lock<std::mutex> writing(s.writeLock);
+        hold.unlock();
+        for (const auto &chunk : chunks) {
+            writeText(chunk.first, *chunk.second);
+            chunk.second->clear();
+        }
+        writing.unlock();
+        hold.lock();
     }
 }
 
@@ -176,23 +219,37 @@ struct WriteAtExit {
     WriteAtExit()
     {
 #ifndef _WIN32
-        // A forked child has no flusher thread, and the lock must not be held
+        // A forked child has no flusher thread, and the locks must not be held
         // by a thread that the child does not have.
-        pthread_atfork([] { shared().lock.lock(); }, [] { shared().lock.unlock(); },
-                       [] {
-                           shared().flusherRunning = false;
-                           shared().flushArmed = false;
-                           shared().lock.unlock();
-                       });
+        pthread_atfork(
+            [] {
+                shared().lock.lock();
+                shared().writeLock.lock();
+            },
+            [] {
+                shared().writeLock.unlock();
+                shared().lock.unlock();
+            },
+            [] {
+                shared().flusherRunning = false;
+                shared().flushArmed = false;
+                shared().writeLock.unlock();
+                shared().lock.unlock();
+            });
 #endif
     }
     ~WriteAtExit()
     {
         Shared &s = shared();
 #ifdef _WIN32
-        // Process exit ends the other threads first, maybe while one held the lock.
+        // Process exit ends the other threads first, maybe while one held a lock.
         if (!s.lock.try_lock())
             return;
+        if (!s.writeLock.try_lock()) {
+            s.lock.unlock();
+            return;
+        }
+        s.writeLock.unlock();
 #else
         s.lock.lock();
 #endif
@@ -353,11 +410,8 @@ int NUBILOG_SetPrintOptions(const char *tag, const NubilogOptions *options)
         return -1;
     std::lock_guard<std::mutex> hold(shared().lock);
     TagState &st = tagState(tag);
-    if (st.file) {
-        writeGathered(st);
-        fclose(st.file);
-        st.file = nullptr;
-    }
+    if (st.file)
+        closeFile(st);
     st.prefix = posixPath(options->pathPrefix);
     st.sizeLimit = options->fileSizeKiB > 0 ? (long long)options->fileSizeKiB * 1024 : 0;
     return 0;
