@@ -228,6 +228,25 @@ TEST_F(LoggerFile, GatheredDebugLinesReachTheFileSoon)
     EXPECT_NE(logs.find("DEBUG SOONTEST logging_test.cpp:1 second\n"), std::string::npos) << logs;
 }
 
+// Lines gathered before a fork are written once: a child that ends through
+// exit must not write the parent's lines again.
+TEST_F(LoggerFile, LinesGatheredBeforeAForkAreWrittenOnce)
+{
+    writeTo("FORKTEST", "Fork");
+    callLog(logger.logDebug, "FORKTEST", "before the fork\n");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0)
+        std::exit(0);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    callLog(logger.logInfo, "FORKTEST", "after the fork\n");
+    const std::string logs = readLogs(dir.path());
+    EXPECT_EQ(logs.find("before the fork"), logs.rfind("before the fork")) << logs;
+    EXPECT_NE(logs.find("before the fork"), std::string::npos) << logs;
+    EXPECT_NE(logs.find("after the fork"), std::string::npos) << logs;
+}
+
 // A file that has grown past its limit starts over as ".1" before the next
 // line, also when the lines before were gathered and not yet written.
 TEST_F(LoggerFile, SizeLimitCutsAtTheFirstLineBeyondIt)

@@ -70,7 +70,9 @@ struct Shared {
     bool capturing = false;
     std::string capture;
     std::condition_variable flushWake;
+    std::thread flusher;
     bool flusherRunning = false;
+    bool flusherStopping = false; // before a fork: the flusher ends
     bool flushArmed = false; // lines are gathered and the flusher will write them
     bool exiting = false;    // from here on every line is written at once
 };
@@ -163,10 +165,10 @@ void flusherLoop()
     std::unique_lock<std::mutex> hold(s.lock);
     std::vector<std::pair<FILE *, std::string *>> chunks;
     for (;;) {
-        s.flushWake.wait(hold, [&s] { return s.flushArmed || s.exiting; });
-        if (s.exiting)
+        s.flushWake.wait(hold, [&s] { return s.flushArmed || s.exiting || s.flusherStopping; });
+        if (s.exiting || s.flusherStopping)
             break;
-        s.flushWake.wait_for(hold, kFlushDelay, [&s] { return s.exiting; });
+        s.flushWake.wait_for(hold, kFlushDelay, [&s] { return s.exiting || s.flusherStopping; });
         s.flushArmed = false;
         chunks.clear();
         for (auto &entry : s.tags) {
@@ -200,7 +202,7 @@ bool armFlusher()
         return false;
     if (!s.flusherRunning) {
         try {
-            std::thread(flusherLoop).detach();
+            s.flusher = std::thread(flusherLoop);
         } catch (...) {
             return false;
         }
@@ -213,29 +215,45 @@ bool armFlusher()
     return true;
 }
 
+#ifndef _WIN32
+// Before a fork, everything gathered is written and the flusher ends, so
+// that the child neither writes the parent's lines again nor starts out with
+// a thread that it does not have; the locks are held across the fork so that
+// the child finds them free. The next gathered line starts a flusher again.
+void beforeFork()
+{
+    Shared &s = shared();
+    s.lock.lock();
+    writeAllGathered();
+    if (s.flusherRunning) {
+        s.flusherStopping = true;
+        s.flushWake.notify_all();
+        s.lock.unlock();
+        s.flusher.join();
+        s.lock.lock();
+        s.flusherStopping = false;
+        s.flusherRunning = false;
+        s.flushArmed = false;
+        writeAllGathered(); // what came while the flusher ended
+    }
+    s.writeLock.lock();
+}
+
+// In the parent and in the child alike.
+void afterFork()
+{
+    shared().writeLock.unlock();
+    shared().lock.unlock();
+}
+#endif
+
 // Writes what is gathered when the process exits (and when the logger is
 // unloaded); lines after that are written at once.
 struct WriteAtExit {
     WriteAtExit()
     {
 #ifndef _WIN32
-        // A forked child has no flusher thread, and the locks must not be held
-        // by a thread that the child does not have.
-        pthread_atfork(
-            [] {
-                shared().lock.lock();
-                shared().writeLock.lock();
-            },
-            [] {
-                shared().writeLock.unlock();
-                shared().lock.unlock();
-            },
-            [] {
-                shared().flusherRunning = false;
-                shared().flushArmed = false;
-                shared().writeLock.unlock();
-                shared().lock.unlock();
-            });
+        pthread_atfork(beforeFork, afterFork, afterFork);
 #endif
     }
     ~WriteAtExit()
