@@ -275,6 +275,12 @@ struct WriteAtExit {
         writeAllGathered();
         s.flushWake.notify_all();
         s.lock.unlock();
+#ifndef _WIN32
+        // The flusher ends on being woken; a thread left running at exit is
+        // a leak to the thread checkers.
+        if (s.flusher.joinable())
+            s.flusher.join();
+#endif
     }
 } s_writeAtExit;
 
