@@ -289,7 +289,7 @@ struct WriteAtExit {
 constexpr size_t kPublishedTags = 16;
 struct PublishedTag {
     std::string name;
-    const TagState *state;
+    TagState *state; // its fields other than the level only under lock()
 };
 std::atomic<const PublishedTag *> g_published[kPublishedTags];
 size_t g_publishedCount = 0;  // guarded by lock()
@@ -309,7 +309,7 @@ TagState &tagState(const char *tag)
 }
 
 // The published state of a tag, or null, without taking the lock.
-const TagState *knownTag(const char *tag)
+TagState *knownTag(const char *tag)
 {
     const char *name = tag ? tag : "";
     for (const auto &slot : g_published) {
@@ -390,7 +390,7 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
     if (!format)
         return -1;
     // A line below the tag's level costs this comparison, not a formatting.
-    const TagState *known = knownTag(tag);
+    TagState *known = knownTag(tag);
     if (known && level < known->level.load(std::memory_order_relaxed))
         return 0;
     // The head (at most 159 characters), the message (at most 4095) and the
@@ -407,7 +407,7 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
 
     Shared &s = shared();
     std::lock_guard<std::mutex> hold(s.lock);
-    TagState &st = tagState(tag);
+    TagState &st = known ? *known : tagState(tag);
     if (level < st.level)
         return 0;
     if (fileFor(st, when.date)) {
