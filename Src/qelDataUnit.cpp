@@ -61,6 +61,7 @@ CQELDataUnit::~CQELDataUnit()
     releasePens();
     releaseWaterGaugePens();
     clearRule(true);
+    freeSpareRules();
     clearExtRule();
     cleartrack(); // track pens go while the drawer still exists
     releaseObjectStylePensEx2();

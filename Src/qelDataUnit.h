@@ -78,6 +78,7 @@
 #include "DataParser/PosReceiptParser.h"
 #include "VelmRecords.h"
 #include "DataParser/RegionDocumentParser.h"
+#include "DataParser/VideoAnalyseRuleParser.h"
 
 #include <array>
 #include <atomic>
@@ -88,6 +89,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class IDrawer;
@@ -138,6 +140,11 @@ public:
     int clearRule(bool all);           // not all: keeps lane rules and rules in alarm
     int clearExtRule();
     int releaseTrackPen(std::string trackKey); // under m_trackLock (qelDataUnitTracks.cpp)
+    // Under m_ruleLock: frees a record the store drops, or keeps it as a
+    // spare when a rule document filled it (m_parsedRules).
+    void retireRule(QelRuleInfo *rule);
+    void keepSpareRule(QelRuleInfo *rule); // a spare, or freed when 32 are kept
+    void freeSpareRules();                 // takes m_ruleLock
     // Ageing and stamping of the stored rules: Idle and Refresh (qelDataUnitScene.cpp).
 
     // ---- JSON documents (qelDataUnitJson.cpp) ----
@@ -493,6 +500,12 @@ public:
     static const size_t kMaxExtRules = 100;
     std::list<QelRuleInfo *> m_ruleList;    // owned, in order of arrival
     std::list<QelRuleInfo *> m_extRuleList; // owned extra rules
+    // Records that rule documents filled (parserRule), while the store holds
+    // them, and up to QEL_MAX_JSON_RULE_NUM of them that it has dropped
+    // since: the next document fills those in place rather than 47 KB
+    // records made, zeroed and copied afresh each time.
+    std::unordered_set<const QelRuleInfo *> m_parsedRules;
+    std::vector<QelRuleInfo *> m_spareRules;
     // Point records of type-803 rules by rule name (m_ruleNameConfigLock).
     std::map<std::string, DrawExtraPointRecord> m_ruleNamePointMap;
 

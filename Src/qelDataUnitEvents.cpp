@@ -136,10 +136,10 @@ void CQELDataUnit::applyEventAlarms(const QelEventInfo &e)
     }
 
     const size_t objects = objectCount(e);
-    for (size_t j = 0; j < objects; ++j) {
-        const QelEventObject &o = e.objects[j];
-        {
-            AX_Guard hold(m_trackLock);
+    {
+        AX_Guard tracks(m_trackLock); // once for all objects, not once each
+        for (size_t j = 0; j < objects; ++j) {
+            const QelEventObject &o = e.objects[j];
             const std::string key = makeTrackKey(e.nClass, o.nObjectID);
             if (hasTrack(key)) {
                 // The pending marks were emptied above and a key with a track
@@ -166,8 +166,8 @@ void CQELDataUnit::applyEventAlarms(const QelEventInfo &e)
                     cache.order.pop_front();
                 }
             }
+            m_velmAlarmMap[o.nObjectID] = count;
         }
-        m_velmAlarmMap[o.nObjectID] = count;
     }
 
     AX_Guard rects(m_alarmRectLock);

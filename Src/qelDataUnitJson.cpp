@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 int CQELDataUnit::inputJsonData(const void *data, int len)
 {
@@ -33,35 +34,84 @@ int CQELDataUnit::inputJsonData(const void *data, int len)
     return result ? 0 : -1;
 }
 
+namespace {
+
+// Record i of a rule document: a record the rule store handed back, cleared
+// of what the parser wrote into it, or a new one. Records not handed on are
+// given back to the store by the caller.
+class SpareRuleSlots final : public QelRuleSlots {
+public:
+    explicit SpareRuleSlots(std::vector<QelRuleInfo *> &spares) : m_spares(spares) {}
+
+    QelRuleInfo *at(uint32_t i) override
+    {
+        while (m_made <= i && m_made < QEL_MAX_JSON_RULE_NUM) {
+            QelRuleInfo *record = nullptr;
+            if (!m_spares.empty()) {
+                record = m_spares.back();
+                m_spares.pop_back();
+                clearParsedRule(*record);
+            } else {
+                record = newRuleInfo();
+            }
+            if (!record) {
+                m_outOfMemory = true;
+                return nullptr;
+            }
+            m_records[m_made++] = record;
+        }
+        return i < m_made ? m_records[i] : nullptr;
+    }
+    QelRuleInfo *record(uint32_t i) const { return m_records[i]; }
+    uint32_t made() const { return m_made; }
+    bool outOfMemory() const { return m_outOfMemory; }
+
+private:
+    std::vector<QelRuleInfo *> &m_spares;
+    QelRuleInfo *m_records[QEL_MAX_JSON_RULE_NUM] = {};
+    uint32_t m_made = 0;
+    bool m_outOfMemory = false;
+};
+
+} // namespace
+
 bool CQELDataUnit::parserRule(const Json::Value &root)
 {
-    // 32 records of 47 KB: one block from the heap, zeroed, never thrown for.
-    auto *list = static_cast<QelRuleList *>(std::calloc(1, sizeof(QelRuleList)));
-    if (!list)
-        return false;
-    int32_t n = ParserVideoAnalyseRule(root, list);
-    if (n == -1) {
-        std::free(list);
-        return false;
+    // The records are filled outside the rule lock, in the records that the
+    // store dropped before (zeroing only what the parser wrote into them).
+    std::vector<QelRuleInfo *> spares;
+    {
+        AX_Guard hold(m_ruleLock);
+        spares.swap(m_spareRules);
     }
-    clearRule(n == 0);
-    LOG_DEBUG("parserRule count %d\n", static_cast<int>(list->count));
-    bool stored = true;
+    SpareRuleSlots slots(spares);
+    uint32_t count = 0;
+    const int32_t n = ParserVideoAnalyseRule(root, slots, &count);
+    if (n != -1) {
+        clearRule(n == 0);
+        LOG_DEBUG("parserRule count %d\n", static_cast<int>(count));
+    }
+    AX_Guard hold(m_ruleLock);
     int crowdRules = 0; // type-556 records of this document
-    for (uint32_t i = 0; i < list->count; ++i) {
-        QelRuleInfo &parsed = list->rules[i];
-        QelRuleInfo *rule = stored ? copyRuleInfo(parsed) : nullptr;
-        if (!rule) {
-            // The records not handed on still own their blocks.
-            freeRuleExt(parsed.pExtData);
-            stored = false;
-            continue;
-        }
+    for (uint32_t i = 0; n != -1 && i < count; ++i) {
+        QelRuleInfo *rule = slots.record(i);
         rule->nFrameSeq = static_cast<uint32_t>(m_nFrameSeq);
         if (rule->nRuleType == QEL_RULE_TYPE_CROWD_MAP)
             setCrowdDistriRule(++crowdRules, rule->sRuleName[0], rule->ruleRegions[0].points[0]);
+        try {
+            m_parsedRules.insert(rule);
+        } catch (...) {
+            // Not known as parsed, the record is freed when the store drops it.
+        }
         addRule(rule); // the store owns the record and its block from here
     }
-    std::free(list);
-    return stored;
+    for (uint32_t i = n == -1 ? 0 : count; i < slots.made(); ++i) {
+        QelRuleInfo *left = slots.record(i);
+        freeRuleExt(left->pExtData);
+        left->pExtData = nullptr;
+        keepSpareRule(left);
+    }
+    for (QelRuleInfo *spare : spares)
+        keepSpareRule(spare);
+    return n != -1 && !slots.outOfMemory();
 }

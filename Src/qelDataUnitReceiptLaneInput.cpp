@@ -91,7 +91,7 @@ int CQELDataUnit::inputLanes(const void *block, uint32_t size)
     AX_Guard hold(m_ruleLock);
     for (auto it = m_ruleList.begin(); it != m_ruleList.end();) {
         if ((*it)->nRuleType == QEL_RULE_TYPE_LANE_SET) {
-            freeRuleInfo(*it);
+            retireRule(*it);
             it = m_ruleList.erase(it);
         } else {
             ++it;

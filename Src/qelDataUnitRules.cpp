@@ -52,11 +52,11 @@ int CQELDataUnit::addRule(QelRuleInfo *rule)
             LOG_DEBUG("clearRule ExtData\n");
             releaseTrackPen(statTrackKey(rule->pExtData));
         }
-        freeRuleInfo(rule);
+        retireRule(rule);
         return 0;
     }
     if (!rule->bEnable || m_ruleList.size() >= kMaxRules) {
-        freeRuleInfo(rule);
+        retireRule(rule);
         return 0;
     }
     rule->nLifeCount = 255;
@@ -65,7 +65,7 @@ int CQELDataUnit::addRule(QelRuleInfo *rule)
             rule->pExtData = newRuleExt(sizeof(QelRuleStatBlock));
         if (!rule->pExtData) {
             LOG_ERROR("Not enough Memory!\n");
-            freeRuleInfo(rule);
+            retireRule(rule);
             return 0;
         }
         resetStatValues(rule);
@@ -73,7 +73,7 @@ int CQELDataUnit::addRule(QelRuleInfo *rule)
     try {
         m_ruleList.push_back(rule);
     } catch (...) {
-        freeRuleInfo(rule); // the record is the store's whatever happens
+        retireRule(rule); // the record is the store's whatever happens
         throw;
     }
     return 0;
@@ -138,7 +138,7 @@ int CQELDataUnit::clearRule(bool all)
                 if (rule->nRuleType != QEL_RULE_TYPE_LEVEL)
                     releaseTrackPen(statTrackKey(rule->pExtData));
             }
-            freeRuleInfo(rule);
+            retireRule(rule);
             it = m_ruleList.erase(it);
         }
         return 0;
@@ -155,7 +155,7 @@ int CQELDataUnit::clearRule(bool all)
                 m_trackAlarmMap.erase(pending);
             }
         }
-        freeRuleInfo(rule);
+        retireRule(rule);
     }
     m_ruleList.clear();
     clearRuleStatData();
@@ -172,4 +172,35 @@ int CQELDataUnit::clearExtRule()
     }
     m_extRuleList.clear();
     return 0;
+}
+
+void CQELDataUnit::retireRule(QelRuleInfo *rule)
+{
+    if (rule && m_parsedRules.erase(rule)) {
+        freeRuleExt(rule->pExtData);
+        rule->pExtData = nullptr;
+        keepSpareRule(rule);
+        return;
+    }
+    freeRuleInfo(rule);
+}
+
+void CQELDataUnit::keepSpareRule(QelRuleInfo *rule)
+{
+    if (m_spareRules.size() < QEL_MAX_JSON_RULE_NUM) {
+        try {
+            m_spareRules.push_back(rule);
+            return;
+        } catch (...) {
+        }
+    }
+    freeRuleInfo(rule);
+}
+
+void CQELDataUnit::freeSpareRules()
+{
+    AX_Guard hold(m_ruleLock);
+    for (QelRuleInfo *spare : m_spareRules)
+        freeRuleInfo(spare);
+    m_spareRules.clear();
 }

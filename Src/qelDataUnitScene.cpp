@@ -106,7 +106,7 @@ void CQELDataUnit::Idle()
         for (auto it = m_ruleList.begin(); it != m_ruleList.end();) {
             QelRuleInfo *rule = *it;
             if (--rule->nLifeCount < 0) {
-                freeRuleInfo(rule);
+                retireRule(rule);
                 it = m_ruleList.erase(it);
             } else {
                 ++it;

@@ -8,6 +8,7 @@
 #include "Common/Log.h"
 #include "IDrawer/IDrawer.h"
 
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -31,7 +32,13 @@ int leadingInt(const char *text)
 
 std::string CQELDataUnit::makeTrackKey(int32_t kind, int32_t objectId)
 {
-    return std::to_string(kind) + "." + std::to_string(objectId);
+    // Written in place rather than joined from three texts: every event
+    // object and every track input makes one.
+    char key[24];
+    char *end = std::to_chars(key, key + 11, kind).ptr;
+    *end++ = '.';
+    end = std::to_chars(end, key + sizeof key, objectId).ptr;
+    return std::string(key, end);
 }
 
 int CQELDataUnit::getTrackKeyObjId(std::string key)

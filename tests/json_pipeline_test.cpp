@@ -290,6 +290,108 @@ TEST_F(JsonPipeline, LargeDocuments)
     withRule("last", [](QelRuleInfo &r) { EXPECT_EQ(r.ids[0], 0); });
 }
 
+// The store hands the records of one rule document back for the next one to
+// fill: whatever documents came before, a port must store the same bytes as
+// a port that gets only the last document. Each document below writes parts
+// that the one after it leaves alone.
+TEST(JsonPipelineRecords, RecordsFilledAgainHoldNothingOfTheDocumentsBefore)
+{
+    auto points = [](int n, int at) {
+        std::string out = "[";
+        for (int k = 0; k < n; ++k)
+            out += (k ? ", [" : "[") + std::to_string(at + k) + ", " + std::to_string(at + 2 * k + 1) + "]";
+        return out + "]";
+    };
+    auto space = [&](const std::string &name, bool region) {
+        return "{\"Name\": \"" + name + "\", \"ID\": 9" + (region ? ", \"Region\": " + points(4, 7) : "") + "}";
+    };
+    const std::string longName(128, 'n'); // fills its field: no terminator
+    std::vector<std::string> docs;
+    // Everything large: names and regions of parking spaces (the last one
+    // without a region), region lists, exclude regions, level blocks.
+    std::string full;
+    for (int i = 0; i < 32; ++i) {
+        const std::string name = "r" + std::to_string(i) + (i == 5 ? longName : "");
+        std::string config;
+        switch (i % 6) {
+        case 0:
+            config = "\"ParkingGroup\": [{\"ParkingArray\": [" + space("a", true) + ", " + space("b", true) + ", " +
+                     space("c", false) + "]}]";
+            full += (i ? "," : "") + rule(name, "ParkingStatusChangeDetection", config);
+            continue;
+        case 1:
+            config = "\"DetectRegions\": [" + points(32, 3) + ", " + points(20, 9) + "], \"ExcludeRegion\": [" +
+                     points(5, 1) + ", " + points(6, 2) + ", " + points(7, 3) + "], \"Action\": [\"Cross\"]";
+            break;
+        case 2:
+            config = "\"HighLevel\": 3.5, \"VirtualRuler\": " + points(2, 4) + ", \"LevelPoints\": " + points(3, 8);
+            full += (i ? "," : "") + rule(name, "NoRulerWaterLevelDetection", config);
+            continue;
+        case 3:
+            config = "\"RegionInfo\": [" + std::string("{\"DetectRegion\": ") + points(30, 5) +
+                     "}, {\"DetectRegion\": " + points(31, 6) + "}], \"DetectLine\": " + points(32, 1) +
+                     ", \"Direction\": " + points(2, 70) + ", \"AreaID\": 17";
+            break;
+        case 4:
+            config = "\"AlertLineLeft\": " + points(12, 3) + ", \"AlertLineRight\": " + points(9, 4) +
+                     ", \"BlinkDetectLineEnable\": false, " + kLine;
+            break;
+        default:
+            config = "\"DetectRegion\": " + points(32, 11) + ", \"Direction\": \"Both\"";
+            break;
+        }
+        full += (i ? "," : "") + rule(name, i % 2 ? "CrossRegionDetection" : "NumberStat", config);
+    }
+    docs.push_back("{\"VideoAnalyseModule\": [{\"ExcludeRegion\": [" + points(4, 1) + "]}], \"VideoAnalyseRule\": [" +
+                   full + "]}");
+    // Region lists spread over several records, and a full-frame rule.
+    docs.push_back(rulesDoc(
+        rule("crowd", "CrowdDistriMap",
+             "\"CrowdPixelRatioRegion\": [{\"Name\": \"z0\", \"Region\": " + points(8, 2) +
+                 "}, {\"Name\": \"z1\", \"Region\": " + points(9, 3) + "}], \"PeopleStatRegions\": [{\"Name\": \"p0\"}]") +
+        "," + rule("frame", "VideoAbnormalDetection", "\"HumanDetectRegion\": " + points(3, 1))));
+    // Small rules in the places the large ones held; one element fills
+    // nothing and is left.
+    docs.push_back(rulesDoc(rule("s0", "CrossLineDetection", kLine) + ", {\"Name\": \"e\", \"Enable\": 1, \"Type\": \"x\"}, " +
+                            rule("s1", "CrossRegionDetection", "\"DetectRegion\": " + points(3, 1)) + "," +
+                            rule("s2", "NumberStat", kLine)));
+    docs.push_back(docs[0]);
+    docs.push_back(rulesDoc(rule("p", "ParkingStatusChangeDetection",
+                                 "\"ParkingGroup\": [{\"ParkingArray\": [" + space("only", true) + "]}]")));
+    docs.push_back("{\"VideoAnalyseRule\": []}");
+    docs.push_back(docs[2]);
+
+    // Stored rules with their blocks' bytes in place of the block pointers.
+    auto storedBytes = [](int port) {
+        UnitRef unit(port);
+        AX_Guard hold(unit->m_ruleLock);
+        std::vector<std::string> out;
+        for (const QelRuleInfo *r : unit->m_ruleList) {
+            QelRuleInfo copy = *r;
+            copy.pExtData = nullptr;
+            std::string bytes(reinterpret_cast<const char *>(&copy), sizeof copy);
+            if (r->pExtData)
+                bytes.append(static_cast<const char *>(r->pExtData), r->nExtDataSize);
+            out.push_back(bytes);
+        }
+        return out;
+    };
+    const int filledAgain = 8110, fresh = 8111;
+    ASSERT_EQ(DRAW_Open(filledAgain), 1);
+    for (size_t k = 0; k < docs.size(); ++k) {
+        SCOPED_TRACE("document " + std::to_string(k));
+        ASSERT_EQ(DRAW_Open(fresh), 1);
+        EXPECT_EQ(DRAW_InputJsonData(filledAgain, docs[k].data(), int(docs[k].size()), int(k)), 0);
+        EXPECT_EQ(DRAW_InputJsonData(fresh, docs[k].data(), int(docs[k].size()), int(k)), 0);
+        const std::vector<std::string> again = storedBytes(filledAgain), once = storedBytes(fresh);
+        ASSERT_EQ(again.size(), once.size());
+        for (size_t i = 0; i < again.size(); ++i)
+            EXPECT_TRUE(again[i] == once[i]) << "rule " << i;
+        DRAW_Close(fresh);
+    }
+    DRAW_Close(filledAgain);
+}
+
 TEST(JsonDataCB, LogsAndIgnoresUnknownFlags)
 {
     LogCapture cap;

@@ -43,7 +43,11 @@ std::string_view fieldText(const char *field, size_t width) { return std::string
 // min(size of v, max).
 Json::ArrayIndex limitOf(const Json::Value &v, Json::ArrayIndex max) { return v.size() < max ? v.size() : max; }
 
-bool isJsonInteger(const Json::Value &v) { return v.type() == Json::intValue || v.type() == Json::uintValue; }
+bool isJsonInteger(const Json::Value &v)
+{
+    const Json::ValueType type = v.type();
+    return type == Json::intValue || type == Json::uintValue;
+}
 
 // A box is an array of exactly four integers left, top, right, bottom;
 // anything else leaves it at 0.
@@ -51,10 +55,14 @@ void readBoundingBox(const Json::Value &v, int32_t box[4])
 {
     if (!v.isArray() || v.size() != 4)
         return;
-    for (Json::ArrayIndex k = 0; k < 4; ++k)
-        if (!isJsonInteger(v[k]))
+    int32_t sides[4];
+    for (Json::ArrayIndex k = 0; k < 4; ++k) {
+        const Json::Value &side = v[k];
+        if (!isJsonInteger(side))
             return;
-    ParserBoundingBox(v, box);
+        sides[k] = jsonAsIntOrZero(side);
+    }
+    std::memcpy(box, sides, sizeof sides);
 }
 
 // An object of a box event: id, the event's class, its box, the default colour.
@@ -142,21 +150,21 @@ bool readGeneralObjects(QelEventInfo &ev, std::string_view code, int32_t mode, c
         const uint32_t b = static_cast<uint8_t>(jsonAsIntOrZero(rgb[2]));
         colour = static_cast<int32_t>(r + g * 256 + b * 65536);
     }
-    if (jsonHas(data, "Object")) {
-        const Json::Value &object = jsonMember(data, "Object");
+    const Json::Value &object = jsonMember(data, "Object");
+    const Json::Value &list = object.isNull() ? jsonMember(data, "Objects") : Json::Value::nullSingleton();
+    if (!object.isNull()) {
         ev.nObjectNum = 1;
         readBoxObject(ev.objects[0], object, ev.nClass, "BoundingBox");
         ev.objects[0].nBoxColor = colour;
         ParserFaceCandidates(ev.objects[0], object);
-    } else if (jsonHas(data, "Objects")) {
-        const Json::Value &list = jsonMember(data, "Objects");
+    } else if (!list.isNull()) {
         const Json::ArrayIndex n = limitOf(list, QEL_MAX_EVENT_OBJECT_NUM);
         ev.nObjectNum = static_cast<int32_t>(n);
         for (Json::ArrayIndex k = 0; k < n; ++k) {
             const Json::Value &element = jsonElement(list, k);
             QelEventObject &o = ev.objects[k];
-            const char *idKey = jsonHas(element, "ObjectID") ? "ObjectID" : "ObjectId";
-            o.nObjectID = jsonAsIntOrZero(jsonMember(element, idKey));
+            const Json::Value &id = jsonMember(element, "ObjectID");
+            o.nObjectID = jsonAsIntOrZero(id.isNull() ? jsonMember(element, "ObjectId") : id);
             o.nClass = ev.nClass;
             readBoundingBox(jsonMember(element, "BoundingBox"), o.box);
             o.nBoxColor = colour;
@@ -294,29 +302,34 @@ Filled fillEvent(QelEventList &list, size_t o, const Json::Value &e, uint32_t *p
     copyJsonText(ev.sCode, sizeof ev.sCode, code);
     ev.nType = static_cast<int32_t>(eventTypeCode(code));
     const int32_t mode = jsonAsIntOrZero(jsonMember(e, "Mode"));
-    if (jsonHas(e, "Action")) {
-        ev.nAction = nameCode(s_eventActionTable, jsonAsText(jsonMember(e, "Action")));
+    const Json::Value &action = jsonMember(e, "Action");
+    if (!action.isNull()) {
+        ev.nAction = nameCode(s_eventActionTable, jsonAsText(action));
         if (code == "PasteDetection")
             ev.nAction = 1;
     }
     const Json::Value &data = jsonMember(e, "Data");
     const Json::Value &openData = jsonMember(data, "OpenData");
-    if (jsonHas(data, "Name"))
-        copyJsonText(ev.sRuleName, sizeof ev.sRuleName, jsonAsText(jsonMember(data, "Name")));
-    else if (jsonHas(openData, "Name"))
-        copyJsonText(ev.sRuleName, sizeof ev.sRuleName, jsonAsText(jsonMember(openData, "Name")));
-    if (jsonHas(openData, "Number"))
-        ev.nNumber = jsonAsIntOrZero(jsonMember(openData, "Number"));
-    if (jsonHas(data, "Class"))
-        ev.nClass = nameCode(s_classTypeTable, jsonAsText(jsonMember(data, "Class")));
-    if (jsonMember(data, "EventType").isString())
-        copyJsonText(ev.sEventType, sizeof ev.sEventType, jsonAsText(jsonMember(data, "EventType")));
+    const Json::Value &name = jsonMember(data, "Name");
+    const Json::Value &openName = name.isNull() ? jsonMember(openData, "Name") : name;
+    if (!openName.isNull())
+        copyJsonText(ev.sRuleName, sizeof ev.sRuleName, jsonAsText(openName));
+    const Json::Value &number = jsonMember(openData, "Number");
+    if (!number.isNull())
+        ev.nNumber = jsonAsIntOrZero(number);
+    const Json::Value &eventClass = jsonMember(data, "Class");
+    if (!eventClass.isNull())
+        ev.nClass = nameCode(s_classTypeTable, jsonAsText(eventClass));
+    const Json::Value &eventType = jsonMember(data, "EventType");
+    if (eventType.isString())
+        copyJsonText(ev.sEventType, sizeof ev.sEventType, jsonAsText(eventType));
 
     const char *groupKey = code == "VehiclePostureDetection" ? "VehicleGroupName"
                            : code == "CrowdPostureDetection" ? "GroupName"
                                                              : nullptr;
-    if (groupKey && jsonHas(data, groupKey)) {
-        std::string_view group = jsonAsText(jsonMember(data, groupKey));
+    const Json::Value &groupValue = groupKey ? jsonMember(data, groupKey) : Json::Value::nullSingleton();
+    if (!groupValue.isNull()) {
+        std::string_view group = jsonAsText(groupValue);
         const std::string text = " (" + std::string(group.substr(0, 124)) + ")";
         copyJsonText(ev.sGroupName, sizeof ev.sGroupName, text);
     }
@@ -340,10 +353,10 @@ Filled fillEvent(QelEventList &list, size_t o, const Json::Value &e, uint32_t *p
 
 void ParserFaceCandidates(QelEventObject &object, const Json::Value &value)
 {
-    if (!jsonHas(value, "Candidates"))
+    const Json::Value &candidates = jsonMember(value, "Candidates");
+    if (candidates.isNull())
         return;
     object.bCandidates = 1;
-    const Json::Value &candidates = jsonMember(value, "Candidates");
     if (!(candidates.isArray() || candidates.isObject()) || candidates.size() == 0) {
         object.nCandidatesStatus = 2;
         return;

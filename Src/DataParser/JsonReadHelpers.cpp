@@ -90,6 +90,41 @@ const Json::Value &jsonMember(const Json::Value &v, const char *key)
     return member ? *member : Json::Value::nullSingleton();
 }
 
+JsonKeySet::JsonKeySet(std::initializer_list<std::string_view> keys) : JsonKeySet(keys.begin(), keys.size()) {}
+
+JsonKeySet::JsonKeySet(const std::string_view *keys, size_t count) : m_keys(keys, keys + count)
+{
+    for (size_t k = 0; k < count; ++k) {
+        if (m_byLength.size() <= keys[k].size())
+            m_byLength.resize(keys[k].size() + 1);
+        m_byLength[keys[k].size()].push_back(static_cast<int>(k));
+    }
+}
+
+int JsonKeySet::indexOf(std::string_view name) const
+{
+    if (name.size() >= m_byLength.size())
+        return -1;
+    for (int k : m_byLength[name.size()])
+        if (m_keys[static_cast<size_t>(k)] == name)
+            return k;
+    return -1;
+}
+
+void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Json::Value **found)
+{
+    if (!object.isObject())
+        return;
+    const auto end = object.end();
+    for (auto it = object.begin(); it != end; ++it) {
+        const char *nameEnd = nullptr;
+        const char *name = it.memberName(&nameEnd);
+        const int k = keys.indexOf(std::string_view(name, static_cast<size_t>(nameEnd - name)));
+        if (k >= 0)
+            found[k] = &*it;
+    }
+}
+
 const Json::Value &jsonElement(const Json::Value &v, Json::ArrayIndex i)
 {
     if (!v.isArray() || i >= v.size())
@@ -190,22 +225,19 @@ bool ParserPoints(const Json::Value &array, int limit, QelPoint *points, int32_t
     *count = 0;
     if (!array.isArray())
         return false;
-    // The elements in index order, without a lookup per element: element k is
-    // present when the k-th stored one has index k.
-    auto it = array.begin();
-    for (int k = 0;; ++k, ++it) {
-        if (it == array.end() || it.index() != static_cast<Json::ArrayIndex>(k))
+    // An element the array does not hold (only a sparse array lacks one)
+    // reads as null, which ends the points as an element of the wrong kind.
+    const Json::ArrayIndex size = array.size();
+    for (int k = 0;; ++k) {
+        if (static_cast<Json::ArrayIndex>(k) >= size)
             return false;
-        const Json::Value &point = *it;
-        if (!(point.isArray() || point.isObject()) || point.size() < 2)
+        const Json::Value &point = array[static_cast<Json::ArrayIndex>(k)];
+        const bool isArray = point.isArray();
+        if (!(isArray || point.isObject()) || point.size() < 2)
             return false;
         // x and y: elements 0 and 1; an object has no elements and gives (0, 0).
-        int32_t xy[2] = {0, 0};
-        if (point.isArray())
-            for (auto p = point.begin(); p != point.end() && p.index() < 2; ++p)
-                xy[p.index()] = jsonAsIntOrZero(*p);
-        points[k].x = xy[0];
-        points[k].y = xy[1];
+        points[k].x = isArray ? jsonAsIntOrZero(point[0u]) : 0;
+        points[k].y = isArray ? jsonAsIntOrZero(point[1u]) : 0;
         *count = k + 1;
         if (k + 1 >= limit)
             return true;

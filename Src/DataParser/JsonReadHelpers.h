@@ -18,7 +18,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 struct QelPoint;
 
@@ -42,6 +44,51 @@ const Json::Value &jsonMember(const Json::Value &v, const char *key);
 inline bool jsonHas(const Json::Value &v, const char *key) { return !jsonMember(v, key).isNull(); }
 // Element i of v, or null when v is not an array or is shorter.
 const Json::Value &jsonElement(const Json::Value &v, Json::ArrayIndex i);
+
+// Declares enum Enum with a constant k<key> for each key of LIST (an X-macro
+// list of bare names) and count after them, and names[count], the keys as
+// texts in that order: the one list a reader's key set is made from.
+#define QEL_JSON_KEY_ENUM(key) k##key,
+#define QEL_JSON_KEY_NAME(key) #key,
+#define QEL_JSON_KEY_TABLE(LIST, Enum, count, names)                                                         \
+    enum Enum { LIST(QEL_JSON_KEY_ENUM) count };                                                              \
+    constexpr std::string_view names[count] = {LIST(QEL_JSON_KEY_NAME)};
+
+// A fixed set of member names, indexed once (a static of its reader) so that
+// the members of an object under them are found in one pass over the
+// object's members instead of one lookup per name. The texts must outlive it.
+class JsonKeySet {
+public:
+    JsonKeySet(std::initializer_list<std::string_view> keys);
+    template <size_t N> explicit JsonKeySet(const std::string_view (&keys)[N]) : JsonKeySet(keys, N) {}
+    size_t size() const { return m_keys.size(); }
+    // The index of name in the set, or -1.
+    int indexOf(std::string_view name) const;
+
+private:
+    JsonKeySet(const std::string_view *keys, size_t count);
+    std::vector<std::string_view> m_keys;
+    std::vector<std::vector<int>> m_byLength; // indexes of the keys of each length
+};
+
+// The members of object under the names of a key set, by their index in it;
+// a name the object lacks (any name, when object is not an object) reads as
+// null, as jsonMember gives it. N: at least the set's size.
+template <size_t N> class JsonMembers {
+public:
+    JsonMembers(const Json::Value &object, const JsonKeySet &keys);
+    const Json::Value &operator[](size_t k) const { return m_found[k] ? *m_found[k] : Json::Value::nullSingleton(); }
+
+private:
+    const Json::Value *m_found[N] = {};
+};
+
+void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Json::Value **found);
+
+template <size_t N> JsonMembers<N>::JsonMembers(const Json::Value &object, const JsonKeySet &keys)
+{
+    findJsonMembers(object, keys, m_found);
+}
 
 // The text of v by the rules above; the view lives as long as v.
 std::string_view jsonAsText(const Json::Value &v);

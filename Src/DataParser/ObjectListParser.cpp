@@ -95,27 +95,44 @@ bool ParserBoundingBox(const Json::Value &value, int32_t box[4])
 
 namespace {
 
-bool fillObject(const Json::Value &e, QelObjectInfo *r, LocalTimeMemo &memo)
+// The members of a list element that the parser reads, found in one pass.
+#define QEL_OBJECT_KEYS(X) \
+    X(ObjectID) X(RelativeID) X(ObjectType) X(Category) X(Confidence) X(Action) X(BoundingBox) X(Center) \
+    X(Contour) X(MainColor) X(Text) X(SubText) X(ShotFrame) X(CurrentTimeStamp) X(StartTimeStamp) \
+    X(EndTimeStamp) X(OriginalBoundingBox) X(Sign) X(CurrentSequence) X(BeginSequence) X(EndSequence) \
+    X(BeginFileOffset) X(EndFileOffset) X(TimeType) X(ColorSimilar) X(UpperBodyColorSimilar) \
+    X(LowerBodyColorSimilar) X(SubBrand) X(BrandYear) X(CarLogoIndex)
+QEL_JSON_KEY_TABLE(QEL_OBJECT_KEYS, ObjectKey, kObjectKeyCount, kObjectKeyNames)
+#undef QEL_OBJECT_KEYS
+
+const JsonKeySet &objectKeys()
+{
+    static const JsonKeySet s_keys(kObjectKeyNames);
+    return s_keys;
+}
+
+bool fillObject(const Json::Value &element, QelObjectInfo *r, LocalTimeMemo &memo)
 {
     if (!r)
         return false;
+    const JsonMembers<kObjectKeyCount> e(element, objectKeys());
     std::memset(r, 0, sizeof *r);
-    r->nObjectID = jsonAsIntOrZero(jsonMember(e, "ObjectID"));
-    r->nRelativeID = jsonAsIntOrZero(jsonMember(e, "RelativeID"));
-    copyJsonText(r->sObjectType, sizeof r->sObjectType, jsonAsText(jsonMember(e, "ObjectType")));
-    copyJsonText(r->sCategory, sizeof r->sCategory, jsonAsText(jsonMember(e, "Category")));
-    r->nConfidence = jsonAsIntOrZero(jsonMember(e, "Confidence"));
-    const Json::Value &action = jsonMember(e, "Action");
+    r->nObjectID = jsonAsIntOrZero(e[kObjectID]);
+    r->nRelativeID = jsonAsIntOrZero(e[kRelativeID]);
+    copyJsonText(r->sObjectType, sizeof r->sObjectType, jsonAsText(e[kObjectType]));
+    copyJsonText(r->sCategory, sizeof r->sCategory, jsonAsText(e[kCategory]));
+    r->nConfidence = jsonAsIntOrZero(e[kConfidence]);
+    const Json::Value &action = e[kAction];
     if (!action.isNull())
         r->nAction = nameCode(s_objectActionTable, jsonAsText(action));
 
-    const Json::Value &box = jsonMember(e, "BoundingBox");
+    const Json::Value &box = e[kBoundingBox];
     if (box.size() >= 4)
         ParserBoundingBox(box, r->boundingBox);
-    const Json::Value &centre = jsonMember(e, "Center");
+    const Json::Value &centre = e[kCenter];
     if (centre.isArray() && centre.size() >= 2)
         readPoint(centre, &r->nCenterX, &r->nCenterY);
-    const Json::Value &contour = jsonMember(e, "Contour");
+    const Json::Value &contour = e[kContour];
     const Json::ArrayIndex count = contour.size() < 16 ? contour.size() : 16;
     r->nContourNum = static_cast<int32_t>(count);
     for (Json::ArrayIndex i = 0; i < count; ++i) {
@@ -123,7 +140,7 @@ bool fillObject(const Json::Value &e, QelObjectInfo *r, LocalTimeMemo &memo)
         if (isArrayOrObject(p) && p.size() >= 2)
             readPoint(p, &r->contour[i][0], &r->contour[i][1]);
     }
-    const Json::Value &colour = jsonMember(e, "MainColor");
+    const Json::Value &colour = e[kMainColor];
     if (isArrayOrObject(colour) && colour.size() >= 4) {
         // Packed as given: components above 255 spill into their neighbours.
         uint32_t packed = 0;
@@ -132,46 +149,46 @@ bool fillObject(const Json::Value &e, QelObjectInfo *r, LocalTimeMemo &memo)
         r->nMainColor = packed;
         r->bMainColor = 1;
     }
-    copyJsonText(r->sText, sizeof r->sText, jsonAsText(jsonMember(e, "Text")));
-    copyJsonText(r->sSubText, sizeof r->sSubText, jsonAsText(jsonMember(e, "SubText")));
-    r->bShotFrame = jsonAsFlag(jsonMember(e, "ShotFrame")) ? 1 : 0;
+    copyJsonText(r->sText, sizeof r->sText, jsonAsText(e[kText]));
+    copyJsonText(r->sSubText, sizeof r->sSubText, jsonAsText(e[kSubText]));
+    r->bShotFrame = jsonAsFlag(e[kShotFrame]) ? 1 : 0;
 
     static const struct {
-        const char *key;
+        ObjectKey key;
         QelTimeStamp QelObjectInfo::*stamp;
-    } kStamps[] = {{"CurrentTimeStamp", &QelObjectInfo::currentTime},
-                   {"StartTimeStamp", &QelObjectInfo::startTime},
-                   {"EndTimeStamp", &QelObjectInfo::endTime}};
+    } kStamps[] = {{kCurrentTimeStamp, &QelObjectInfo::currentTime},
+                   {kStartTimeStamp, &QelObjectInfo::startTime},
+                   {kEndTimeStamp, &QelObjectInfo::endTime}};
     for (const auto &s : kStamps) {
-        const Json::Value &v = jsonMember(e, s.key);
+        const Json::Value &v = e[s.key];
         if (!v.isNull())
             readTimeStamp(v, &(r->*s.stamp), memo);
     }
 
-    const Json::Value &original = jsonMember(e, "OriginalBoundingBox");
+    const Json::Value &original = e[kOriginalBoundingBox];
     if (isArrayOrObject(original) && original.size() >= 4)
         ParserBoundingBox(original, r->originalBoundingBox);
-    const Json::Value &signBox = jsonMember(jsonMember(e, "Sign"), "BoundingBox");
+    const Json::Value &signBox = jsonMember(e[kSign], "BoundingBox");
     if (isArrayOrObject(signBox) && signBox.size() >= 4)
         ParserBoundingBox(signBox, r->signBoundingBox);
 
-    r->nCurrentSequence = jsonAsUInt(jsonMember(e, "CurrentSequence"));
-    r->nBeginSequence = jsonAsUInt(jsonMember(e, "BeginSequence"));
-    r->nEndSequence = jsonAsUInt(jsonMember(e, "EndSequence"));
-    r->nBeginFileOffset = readOffset(jsonMember(e, "BeginFileOffset"));
-    r->nEndFileOffset = readOffset(jsonMember(e, "EndFileOffset"));
+    r->nCurrentSequence = jsonAsUInt(e[kCurrentSequence]);
+    r->nBeginSequence = jsonAsUInt(e[kBeginSequence]);
+    r->nEndSequence = jsonAsUInt(e[kEndSequence]);
+    r->nBeginFileOffset = readOffset(e[kBeginFileOffset]);
+    r->nEndFileOffset = readOffset(e[kEndFileOffset]);
 
-    const Json::Value &timeType = jsonMember(e, "TimeType");
+    const Json::Value &timeType = e[kTimeType];
     if (timeType.isString() && jsonAsText(timeType) == "Relative")
         r->nTimeType = 1;
 
-    readColourSimilar(jsonMember(e, "ColorSimilar"), r->colorSimilar);
-    readColourSimilar(jsonMember(e, "UpperBodyColorSimilar"), r->colorSimilar);
-    readColourSimilar(jsonMember(e, "LowerBodyColorSimilar"), r->colorSimilar);
+    readColourSimilar(e[kColorSimilar], r->colorSimilar);
+    readColourSimilar(e[kUpperBodyColorSimilar], r->colorSimilar);
+    readColourSimilar(e[kLowerBodyColorSimilar], r->colorSimilar);
 
-    r->nSubBrand = static_cast<uint16_t>(jsonAsUInt(jsonMember(e, "SubBrand")));
-    r->nBrandYear = static_cast<uint16_t>(jsonAsUInt(jsonMember(e, "BrandYear")));
-    r->nCarLogoIndex = static_cast<uint16_t>(jsonAsUInt(jsonMember(e, "CarLogoIndex")));
+    r->nSubBrand = static_cast<uint16_t>(jsonAsUInt(e[kSubBrand]));
+    r->nBrandYear = static_cast<uint16_t>(jsonAsUInt(e[kBrandYear]));
+    r->nCarLogoIndex = static_cast<uint16_t>(jsonAsUInt(e[kCarLogoIndex]));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -109,9 +110,10 @@ void ParserFlowStatConfig(const Json::Value &value, FlowStatRuleArray *array)
 {
     if (!array)
         return;
-    if (jsonHas(value, "Period")) {
+    const Json::Value &period = jsonMember(value, "Period");
+    if (!period.isNull()) {
         array->periodGiven = 1;
-        array->period = jsonAsIntOrZero(jsonMember(value, "Period"));
+        array->period = jsonAsIntOrZero(period);
     }
     const Json::Value &config = jsonMember(value, "Config");
     array->ruleCount = limitOf(config, QEL_MAX_FLOW_STAT_RULES);
@@ -123,28 +125,32 @@ void ParserFlowStatRule(const Json::Value &value, FlowStatRuleInfo *rule)
 {
     if (!rule)
         return;
-    if (jsonHas(value, "Enable")) {
+    const Json::Value &enable = jsonMember(value, "Enable");
+    if (!enable.isNull()) {
         rule->enableGiven = 1;
-        rule->enable = jsonAsFlag(jsonMember(value, "Enable")) ? 1 : 0;
+        rule->enable = jsonAsFlag(enable) ? 1 : 0;
     }
-    if (jsonHas(value, "PresetID"))
-        rule->presetId = jsonAsIntOrZero(jsonMember(value, "PresetID"));
-    if (jsonHas(value, "StatName"))
-        copyJsonText(rule->statName, sizeof rule->statName, jsonAsText(jsonMember(value, "StatName")));
+    const Json::Value &preset = jsonMember(value, "PresetID");
+    if (!preset.isNull())
+        rule->presetId = jsonAsIntOrZero(preset);
+    const Json::Value &name = jsonMember(value, "StatName");
+    if (!name.isNull())
+        copyJsonText(rule->statName, sizeof rule->statName, jsonAsText(name));
     QelRegion &region = rule->detectRegion;
-    if (jsonHas(value, "DetectRegion")) {
-        const Json::Value &points = jsonMember(value, "DetectRegion");
-        ParserPoints(points, limitOf(points, 32), region.points, &region.nPointNum);
-    }
-    if (jsonHas(value, "DetectLine")) {
-        const Json::Value &points = jsonMember(value, "DetectLine");
-        ParserPoints(points, limitOf(points, 2), region.points, &region.nPointNum);
+    const Json::Value &detectRegion = jsonMember(value, "DetectRegion");
+    if (!detectRegion.isNull())
+        ParserPoints(detectRegion, limitOf(detectRegion, 32), region.points, &region.nPointNum);
+    const Json::Value &detectLine = jsonMember(value, "DetectLine");
+    if (!detectLine.isNull()) {
+        ParserPoints(detectLine, limitOf(detectLine, 2), region.points, &region.nPointNum);
         rule->detectLine = 1;
     }
-    if (jsonHas(value, "FlowUpperAlarm"))
-        readAlarm(jsonMember(value, "FlowUpperAlarm"), rule->upperAlarm, QEL_FLOW_UPPER_SECTIONS);
-    if (jsonHas(value, "FlowLowerAlarm"))
-        readAlarm(jsonMember(value, "FlowLowerAlarm"), rule->lowerAlarm, QEL_FLOW_LOWER_SECTIONS);
+    const Json::Value &upper = jsonMember(value, "FlowUpperAlarm");
+    if (!upper.isNull())
+        readAlarm(upper, rule->upperAlarm, QEL_FLOW_UPPER_SECTIONS);
+    const Json::Value &lower = jsonMember(value, "FlowLowerAlarm");
+    if (!lower.isNull())
+        readAlarm(lower, rule->lowerAlarm, QEL_FLOW_LOWER_SECTIONS);
 }
 
 bool ParserTrafficFlowStatInfo(const char *text, CQELDataUnit *unit)
@@ -180,59 +186,76 @@ bool ParserLaneFlowInfo(const Json::Value &value, LaneFlowInfo *record)
 {
     if (!record)
         return false;
+    // The members a record reads, found in one pass: the lane, the counts,
+    // the floating values, the end of the queue and the direction.
+    static const std::string_view kKeyNames[] = {
+        "Lane",          "TotalVehiclesInAllLanes", "Vehicles",         "LargeVehicles",
+        "MediumVehicles", "SmallVehicles",          "TruckVehicles",    "PassengerCarVehicles",
+        "MotoVehicles",  "State",                   "AverageSpeed",     "TimeOccupyRatio",
+        "SpaceOccupyRatio", "SpaceHeadway",         "TimeHeadway",      "BackOfQueue",
+        "DrivingDirection",
+    };
+    enum : size_t { kLane = 0, kFirstCount = 1, kFirstFloat = 10, kBackOfQueue = 15, kDirection = 16, kKeyCount = 17 };
     struct IntItem {
-        const char *key;
         uint32_t bit;
         int32_t LaneFlowInfo::*field;
     };
     static const IntItem kIntItems[] = {
-        {"TotalVehiclesInAllLanes", LANE_ITEM_TOTAL, &LaneFlowInfo::totalVehiclesInAllLanes},
-        {"Vehicles", LANE_ITEM_VEHICLES, &LaneFlowInfo::vehicles},
-        {"LargeVehicles", LANE_ITEM_LARGE, &LaneFlowInfo::largeVehicles},
-        {"MediumVehicles", LANE_ITEM_MEDIUM, &LaneFlowInfo::mediumVehicles},
-        {"SmallVehicles", LANE_ITEM_SMALL, &LaneFlowInfo::smallVehicles},
-        {"TruckVehicles", LANE_ITEM_TRUCK, &LaneFlowInfo::truckVehicles},
-        {"PassengerCarVehicles", LANE_ITEM_PASSENGER_CAR, &LaneFlowInfo::passengerCarVehicles},
-        {"MotoVehicles", LANE_ITEM_MOTO, &LaneFlowInfo::motoVehicles},
-        {"State", LANE_ITEM_STATE, &LaneFlowInfo::state},
+        {LANE_ITEM_TOTAL, &LaneFlowInfo::totalVehiclesInAllLanes},
+        {LANE_ITEM_VEHICLES, &LaneFlowInfo::vehicles},
+        {LANE_ITEM_LARGE, &LaneFlowInfo::largeVehicles},
+        {LANE_ITEM_MEDIUM, &LaneFlowInfo::mediumVehicles},
+        {LANE_ITEM_SMALL, &LaneFlowInfo::smallVehicles},
+        {LANE_ITEM_TRUCK, &LaneFlowInfo::truckVehicles},
+        {LANE_ITEM_PASSENGER_CAR, &LaneFlowInfo::passengerCarVehicles},
+        {LANE_ITEM_MOTO, &LaneFlowInfo::motoVehicles},
+        {LANE_ITEM_STATE, &LaneFlowInfo::state},
     };
     struct FloatItem {
-        const char *key;
         uint32_t bit;
         float LaneFlowInfo::*field;
     };
     static const FloatItem kFloatItems[] = {
-        {"AverageSpeed", LANE_ITEM_AVERAGE_SPEED, &LaneFlowInfo::averageSpeed},
-        {"TimeOccupyRatio", LANE_ITEM_TIME_OCCUPY, &LaneFlowInfo::timeOccupyRatio},
-        {"SpaceOccupyRatio", LANE_ITEM_SPACE_OCCUPY, &LaneFlowInfo::spaceOccupyRatio},
-        {"SpaceHeadway", LANE_ITEM_SPACE_HEADWAY, &LaneFlowInfo::spaceHeadway},
-        {"TimeHeadway", LANE_ITEM_TIME_HEADWAY, &LaneFlowInfo::timeHeadway},
+        {LANE_ITEM_AVERAGE_SPEED, &LaneFlowInfo::averageSpeed},
+        {LANE_ITEM_TIME_OCCUPY, &LaneFlowInfo::timeOccupyRatio},
+        {LANE_ITEM_SPACE_OCCUPY, &LaneFlowInfo::spaceOccupyRatio},
+        {LANE_ITEM_SPACE_HEADWAY, &LaneFlowInfo::spaceHeadway},
+        {LANE_ITEM_TIME_HEADWAY, &LaneFlowInfo::timeHeadway},
     };
+    static_assert(std::size(kKeyNames) == kKeyCount && std::size(kIntItems) == kFirstFloat - kFirstCount &&
+                      std::size(kFloatItems) == kBackOfQueue - kFirstFloat,
+                  "lane keys and items in step");
+    static const JsonKeySet s_keys(kKeyNames);
+    const JsonMembers<kKeyCount> members(value, s_keys);
 
-    if (jsonHas(value, "Lane")) {
+    const Json::Value &lane = members[kLane];
+    if (!lane.isNull()) {
         record->itemMask |= LANE_ITEM_LANE;
         // Lanes count from 1 on screen; wraps rather than overflows at the top.
-        record->lane = int32_t(uint32_t(jsonAsIntOrZero(jsonMember(value, "Lane"))) + 1u);
+        record->lane = int32_t(uint32_t(jsonAsIntOrZero(lane)) + 1u);
     }
-    for (const IntItem &item : kIntItems) {
-        if (jsonHas(value, item.key)) {
-            record->itemMask |= item.bit;
-            record->*item.field = jsonAsIntOrZero(jsonMember(value, item.key));
+    for (size_t i = 0; i < std::size(kIntItems); ++i) {
+        const Json::Value &v = members[kFirstCount + i];
+        if (!v.isNull()) {
+            record->itemMask |= kIntItems[i].bit;
+            record->*kIntItems[i].field = jsonAsIntOrZero(v);
         }
     }
-    for (const FloatItem &item : kFloatItems) {
-        if (jsonHas(value, item.key)) {
-            record->itemMask |= item.bit;
-            record->*item.field = static_cast<float>(jsonAsFloat(jsonMember(value, item.key)));
+    for (size_t i = 0; i < std::size(kFloatItems); ++i) {
+        const Json::Value &v = members[kFirstFloat + i];
+        if (!v.isNull()) {
+            record->itemMask |= kFloatItems[i].bit;
+            record->*kFloatItems[i].field = static_cast<float>(jsonAsFloat(v));
         }
     }
-    if (jsonHas(value, "BackOfQueue")) {
+    const Json::Value &queue = members[kBackOfQueue];
+    if (!queue.isNull()) {
         record->itemMask |= LANE_ITEM_BACK_OF_QUEUE;
-        record->backOfQueue = truncToInt32(jsonAsFloat(jsonMember(value, "BackOfQueue")));
+        record->backOfQueue = truncToInt32(jsonAsFloat(queue));
     }
-    if (jsonHas(value, "DrivingDirection")) {
+    const Json::Value &dir = members[kDirection];
+    if (!dir.isNull()) {
         record->itemMask |= LANE_ITEM_DIRECTION;
-        const Json::Value &dir = jsonMember(value, "DrivingDirection");
         const std::string_view word = dir.isString() ? jsonAsText(dir) : std::string_view();
         record->drivingDirection = word == "Approach" ? 1 : word == "Leave" ? 2 : 0;
     }

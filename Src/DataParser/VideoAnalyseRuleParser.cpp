@@ -62,13 +62,18 @@ QelRuleStatBlock *statBlockOf(QelRuleInfo *record)
     return static_cast<QelRuleStatBlock *>(record->pExtData);
 }
 
-// Region-list rules: one record per region element, from record[first] on.
-int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32_t first, int32_t capacity)
+// Region-list rules: one record per region element, from the place first
+// after record (slot base) on.
+int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, QelRuleSlots &slots, uint32_t base,
+                          int32_t first, int32_t capacity)
 {
     int32_t filled = 0;
     for (Json::ArrayIndex k = 0; k < regions.size() && first + filled < capacity; ++k, ++filled) {
         const Json::Value &e = jsonElement(regions, k);
-        QelRuleInfo &r = record[first + filled];
+        QelRuleInfo *place = first + filled == 0 ? record : slots.at(base + uint32_t(first + filled));
+        if (!place)
+            break;
+        QelRuleInfo &r = *place;
         if (&r != record)
             clearRecord(r);
         std::memset(r.sRuleName[0], 0, sizeof r.sRuleName[0]);
@@ -88,57 +93,50 @@ int32_t fillRegionRecords(const Json::Value &regions, QelRuleInfo *record, int32
     return filled;
 }
 
-// The keys that ordinary rules read from Config (and from "RuleConfig"),
-// found in one pass over the object's members rather than a lookup each.
+// The keys that rules read from Config (ordinary rules also from
+// "RuleConfig"), found in one pass over the object's members rather than a
+// lookup each.
 #define QEL_CONFIG_KEYS(X) \
     X(DetectLine) X(UpstairsLine) X(DownstairsLine) X(BedMiddleLine) X(HumanDetectRegion) X(FireDetectRegion) \
     X(GuideLine) X(StopLine) X(CashBoxRegion) X(HighLevel) X(LowLevel) X(RealRuler) X(VirtualRuler) \
     X(LevelPoints) X(DetectRegion) X(DetectRegions) X(ExcludeRegion) X(Action) X(Direction) X(AreaID) \
     X(BlinkDetectLineEnable) X(BlinkDetectRegionEnable) X(AlertLineLeft) X(AlertLineRight) X(RuleType) \
-    X(ParkingGroup) X(RegionInfo) X(Info)
-#define QEL_CONFIG_KEY_ENUM(name) k##name,
-#define QEL_CONFIG_KEY_NAME(name) #name,
-enum ConfigKey { QEL_CONFIG_KEYS(QEL_CONFIG_KEY_ENUM) kConfigKeyCount };
-constexpr std::string_view kConfigKeyNames[kConfigKeyCount] = {QEL_CONFIG_KEYS(QEL_CONFIG_KEY_NAME)};
-#undef QEL_CONFIG_KEY_ENUM
-#undef QEL_CONFIG_KEY_NAME
+    X(ParkingGroup) X(RegionInfo) X(Info) X(RuleConfig) X(CrowdPixelRatioAlarmEnable) X(RegionAlarmEnable) \
+    X(CrowdPixelRatioRegion) X(PeopleStatRegions)
+QEL_JSON_KEY_TABLE(QEL_CONFIG_KEYS, ConfigKey, kConfigKeyCount, kConfigKeyNames)
 #undef QEL_CONFIG_KEYS
 
-// The members of an object under the keys above; a key the object lacks,
-// or holds as null, reads as null, as jsonMember gives it.
-class ConfigMembers {
-public:
-    explicit ConfigMembers(const Json::Value &object)
-    {
-        if (!object.isObject())
-            return;
-        for (auto it = object.begin(); it != object.end(); ++it) {
-            const char *end = nullptr;
-            const char *begin = it.memberName(&end);
-            const std::string_view name(begin, size_t(end - begin));
-            for (int k = 0; k < kConfigKeyCount; ++k)
-                if (kConfigKeyNames[k] == name) {
-                    m_found[k] = &*it;
-                    break;
-                }
-        }
-    }
-    const Json::Value &operator[](ConfigKey k) const
-    {
-        return m_found[k] ? *m_found[k] : Json::Value::nullSingleton();
-    }
+// The members of a rule element that the parser reads.
+enum RuleKey { kMemberName, kMemberEnable, kMemberType, kMemberId, kMemberConfig, kMemberClass, kRuleKeyCount };
 
-private:
-    const Json::Value *m_found[kConfigKeyCount] = {};
+const JsonKeySet &ruleKeys()
+{
+    static const JsonKeySet s_keys({"Name", "Enable", "Type", "Id", "Config", "Class"});
+    return s_keys;
+}
+
+using RuleMembers = JsonMembers<kRuleKeyCount>;
+
+const JsonKeySet &configKeys()
+{
+    static const JsonKeySet s_keys(kConfigKeyNames);
+    return s_keys;
+}
+
+// The members of an object under the keys above, found in one pass.
+class ConfigMembers : public JsonMembers<kConfigKeyCount> {
+public:
+    explicit ConfigMembers(const Json::Value &object) : JsonMembers(object, configKeys()) {}
+    const Json::Value &operator[](ConfigKey k) const { return JsonMembers::operator[](size_t(k)); }
 };
 
 // The ordinary keys of a rule's Config.
 class OrdinaryConfig {
 public:
     // ruleClass: the rule's "Class" read as a text.
-    OrdinaryConfig(const Json::Value &config, std::string_view ruleClass, QelRuleInfo *record)
+    OrdinaryConfig(const ConfigMembers &config, std::string_view ruleClass, QelRuleInfo *record)
         : m_record(record), m_config(config),
-          m_ruleConfig(ruleClass == "OpenIntelli" ? ConfigMembers(jsonMember(config, "RuleConfig")) : m_config),
+          m_ruleConfig(ruleClass == "OpenIntelli" ? ConfigMembers(config[kRuleConfig]) : m_config),
           m_objectDetect(ruleClass == "ObjectDetect")
     {
     }
@@ -403,6 +401,32 @@ int32_t applyModuleDefaults(const QelModuleInfo &module, QelRuleInfo &record, in
 
 } // namespace
 
+void clearParsedRule(QelRuleInfo &record)
+{
+    // Entries the parser writes lie below their counts, except that a parking
+    // space's name and id are written at the index of the next region before
+    // its region is read; the records arrive with every count within its table.
+    auto entries = [](int32_t count, int32_t table, int32_t extra) {
+        return size_t(std::clamp(count + extra, 0, table));
+    };
+    const size_t names = entries(record.nRuleRegionNum, QEL_RULE_NAME_NUM, 1);
+    const size_t ids = entries(record.nRuleRegionNum, QEL_RULE_ID_NUM, 1);
+    const size_t ruleRegions = entries(record.nRuleRegionNum, QEL_MAX_RULE_REGION_NUM, 0);
+    const size_t detectRegions = entries(record.nDetectRegionNum, QEL_MAX_DETECT_REGION_NUM, 0);
+    const size_t excludeRegions = entries(record.nExcludeRegionNum, QEL_MAX_EXCLUDE_REGION_NUM, 0);
+    char *const base = reinterpret_cast<char *>(&record);
+    auto zero = [base](size_t from, size_t to) { std::memset(base + from, 0, to - from); };
+    zero(0, offsetof(QelRuleInfo, sRuleName));
+    std::memset(record.sRuleName, 0, names * sizeof record.sRuleName[0]);
+    zero(offsetof(QelRuleInfo, bEnable), offsetof(QelRuleInfo, detectRegions));
+    std::memset(record.detectRegions, 0, detectRegions * sizeof record.detectRegions[0]);
+    std::memset(record.ruleRegions, 0, ruleRegions * sizeof record.ruleRegions[0]);
+    std::memset(record.excludeRegions, 0, excludeRegions * sizeof record.excludeRegions[0]);
+    zero(offsetof(QelRuleInfo, directionLine), offsetof(QelRuleInfo, ids));
+    std::memset(record.ids, 0, ids * sizeof record.ids[0]);
+    zero(offsetof(QelRuleInfo, nLifeCount), sizeof record);
+}
+
 bool ParserRuleActions(const Json::Value &actionArray, int32_t count, QelRuleInfo *record, int32_t *countOut)
 {
     bool ok = true;
@@ -431,14 +455,16 @@ bool ParserRuleActions(const Json::Value &actionArray, int32_t count, QelRuleInf
     return ok;
 }
 
-bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
+namespace {
+
+bool readRuleHeader(const RuleMembers &rule, QelRuleInfo *record)
 {
-    const Json::Value &name = jsonMember(rule, "Name");
-    const Json::Value &enable = jsonMember(rule, "Enable");
-    const Json::Value &typeName = jsonMember(rule, "Type");
+    const Json::Value &name = rule[kMemberName];
+    const Json::Value &enable = rule[kMemberEnable];
+    const Json::Value &typeName = rule[kMemberType];
     if (name.isNull() || enable.isNull() || typeName.isNull())
         return false;
-    const Json::Value &id = jsonMember(rule, "Id");
+    const Json::Value &id = rule[kMemberId];
     if (!id.isNull())
         record->ids[0] = jsonAsIntOrZero(id);
     copyJsonText(record->sRuleName[0], sizeof record->sRuleName[0], jsonAsText(name));
@@ -453,28 +479,54 @@ bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
     return true;
 }
 
-int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t capacity)
+} // namespace
+
+bool ParserRuleHeader(const Json::Value &rule, QelRuleInfo *record)
 {
-    const Json::Value &config = jsonMember(rule, "Config");
-    auto flagOrTrue = [&config](const char *key) {
-        const Json::Value &flag = jsonMember(config, key);
-        return flag.isNull() || jsonAsFlag(flag);
-    };
-    bool crowdFlag = flagOrTrue("CrowdPixelRatioAlarmEnable");
-    bool peopleFlag = flagOrTrue("RegionAlarmEnable");
-    const Json::Value &crowd = jsonMember(config, "CrowdPixelRatioRegion");
-    const Json::Value &people = jsonMember(config, "PeopleStatRegions");
+    return readRuleHeader(RuleMembers(rule, ruleKeys()), record);
+}
+
+namespace {
+
+// Records of a caller's array, zeroed by the caller.
+class ArraySlots final : public QelRuleSlots {
+public:
+    explicit ArraySlots(QelRuleInfo *records) : m_records(records) {}
+    QelRuleInfo *at(uint32_t i) override { return &m_records[i]; }
+
+private:
+    QelRuleInfo *m_records;
+};
+
+// ParserRuleConfig with record in slot base of slots.
+int32_t readRuleConfig(const RuleMembers &rule, QelRuleInfo *record, QelRuleSlots &slots, uint32_t base,
+                       int32_t capacity)
+{
+    const ConfigMembers config(rule[kMemberConfig]);
+    auto flagOrTrue = [](const Json::Value &flag) { return flag.isNull() || jsonAsFlag(flag); };
+    bool crowdFlag = flagOrTrue(config[kCrowdPixelRatioAlarmEnable]);
+    bool peopleFlag = flagOrTrue(config[kRegionAlarmEnable]);
+    const Json::Value &crowd = config[kCrowdPixelRatioRegion];
+    const Json::Value &people = config[kPeopleStatRegions];
     if (!crowd.isNull() && crowdFlag) {
         if (crowd.size() < 1)
             return 0;
-        int32_t filled = fillRegionRecords(crowd, record, 0, capacity);
+        int32_t filled = fillRegionRecords(crowd, record, slots, base, 0, capacity);
         if (!people.isNull() && peopleFlag)
-            filled += fillRegionRecords(people, record, filled, capacity);
+            filled += fillRegionRecords(people, record, slots, base, filled, capacity);
         return filled;
     }
     if (!people.isNull() && peopleFlag)
-        return fillRegionRecords(people, record, 0, capacity);
-    return OrdinaryConfig(config, jsonAsText(jsonMember(rule, "Class")), record).read();
+        return fillRegionRecords(people, record, slots, base, 0, capacity);
+    return OrdinaryConfig(config, jsonAsText(rule[kMemberClass]), record).read();
+}
+
+} // namespace
+
+int32_t ParserRuleConfig(const Json::Value &rule, QelRuleInfo *record, int32_t capacity)
+{
+    ArraySlots slots(record);
+    return readRuleConfig(RuleMembers(rule, ruleKeys()), record, slots, 0, capacity);
 }
 
 int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
@@ -492,7 +544,13 @@ int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list)
 
 int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
 {
-    list->count = 0;
+    ArraySlots slots(list->rules);
+    return ParserVideoAnalyseRule(root, slots, &list->count);
+}
+
+int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleSlots &slots, uint32_t *count)
+{
+    *count = 0;
     std::unique_ptr<QEL_MODULE_INFO_ARRAY, FreeDeleter> modules;
     const Json::Value &moduleMember = jsonMember(root, "VideoAnalyseModule");
     if (!moduleMember.isNull()) {
@@ -516,19 +574,22 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
     // header write nothing.
     bool placeLeft = false;
     for (Json::ArrayIndex i = 0; i < rules.size(); ++i) {
-        const Json::Value &rule = rules[i];
-        QelRuleInfo &record = list->rules[list->count];
+        const RuleMembers rule(rules[i], ruleKeys());
+        QelRuleInfo *place = slots.at(*count);
+        if (!place)
+            return 1;
+        QelRuleInfo &record = *place;
         if (placeLeft)
             clearRecord(record);
         placeLeft = false;
         record.nSelfSize = sizeof(QelRuleInfo);
         record.nDirection = -1;
-        if (!ParserRuleHeader(rule, &record))
+        if (!readRuleHeader(rule, &record))
             continue;
         placeLeft = true;
         if (record.nRuleType == kTypeGenerateGraph)
             continue;
-        int32_t n = ParserRuleConfig(rule, &record, QEL_MAX_JSON_RULE_NUM - int32_t(list->count));
+        int32_t n = readRuleConfig(rule, &record, slots, *count, QEL_MAX_JSON_RULE_NUM - int32_t(*count));
         if (modules && i < modules->moduleNum)
             n = applyModuleDefaults(modules->modules[i], record, n);
         if (record.nRuleType == QEL_RULE_TYPE_FULL_FRAME || record.nRuleType == kTypeAudioAbnormal) {
@@ -537,12 +598,12 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list)
             record.nRuleRegionNum = 1;
             n = 1;
         }
-        list->count += uint32_t(n);
+        *count += uint32_t(n);
         placeLeft = n == 0;
-        if (list->count >= QEL_MAX_JSON_RULE_NUM)
+        if (*count >= QEL_MAX_JSON_RULE_NUM)
             return 1;
     }
     if (placeLeft)
-        clearRecord(list->rules[list->count]);
+        clearRecord(*slots.at(*count));
     return 1;
 }

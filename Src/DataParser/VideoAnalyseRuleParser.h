@@ -33,6 +33,24 @@ struct QelRuleList {
     QelRuleInfo rules[QEL_MAX_JSON_RULE_NUM];
 };
 
+// Where the parser puts its records: at(i) is record i of the document, all
+// zero, made when the parser first reaches it (in order: i is at most one
+// past the last index asked for); null when no record can be made, and the
+// parser then stops with the records before.
+class QelRuleSlots {
+public:
+    virtual QelRuleInfo *at(uint32_t i) = 0;
+
+protected:
+    ~QelRuleSlots() = default;
+};
+
+// Zeroes a record that this parser filled, also one the rule store has held
+// since (it writes only scalars), touching only the parts the parser may
+// have written: its entries beyond its counts are still zero. The extension
+// block must have been freed.
+void clearParsedRule(QelRuleInfo &record);
+
 // -1 when text is null or does not parse; 0 when the document has no usable
 // "VideoAnalyseRule" array or the module table cannot be allocated; else 1
 // (also when no rule was usable). list->count tells how many records were
@@ -40,6 +58,8 @@ struct QelRuleList {
 int32_t ParserVideoAnalyseRule(const char *text, QelRuleList *list);
 // The same for a document already parsed: 0 or 1.
 int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleList *list);
+// The same into slots; *count tells how many records were filled.
+int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleSlots &slots, uint32_t *count);
 
 // Name 0, the enable flag, the rule type and id 0 of one rule; false when it
 // lacks "Name", "Enable" or "Type".

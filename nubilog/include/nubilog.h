@@ -6,7 +6,10 @@
  *   "YYYY-MM-DD HH:MM:SS.mmm LEVEL TAG file:line message"
  * (the message's own trailing newline ends the line). Levels, lowest first:
  * 0 trace, 1 debug, 2 info, 3 warn, 4 error, 5 fatal; a call is written when
- * its level is at least the tag's level. Safe for many threads at once. */
+ * its level is at least the tag's level. Safe for many threads at once.
+ * A line of level info or above is in the file when its call returns, and so
+ * is every line logged before it; debug and trace lines are gathered and
+ * reach the file within 50 ms (and at exit, or before the file changes). */
 #ifndef NUBILOG_H
 #define NUBILOG_H
 

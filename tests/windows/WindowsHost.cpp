@@ -290,9 +290,14 @@ void checkLogFile()
     if (h == INVALID_HANDLE_VALUE)
         return;
     FindClose(h);
-    const std::string text = readFile(folder + found.cFileName);
     const char *const lines[] = {"Tessaline Version: ", "DRAW_Open nPort:11", "DRAW_Close nPort:12",
                                  "DRAW_Draw nPort:21", "DRAW_DrawByRenderHandle nPort:31"};
+    // Debug lines reach the file within 50 ms of their call: wait for the last.
+    std::string text = readFile(folder + found.cFileName);
+    for (int wait = 0; wait < 100 && text.find(lines[4]) == std::string::npos; ++wait) {
+        Sleep(20);
+        text = readFile(folder + found.cFileName);
+    }
     for (const char *line : lines)
         check(text.find(line) != std::string::npos, "log line \"%s\"", line);
 }
