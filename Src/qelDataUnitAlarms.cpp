@@ -17,7 +17,6 @@ namespace {
 
 const int kMaxAlarms = 64;
 const int kMaxAlarmObjects = 128;
-const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
 const uint32_t kEventAlarmStatus = TESSALINE_EVENT_PASTE_DETECTION;  // its objects set the record's status to 1
 const uint32_t kEventAlarmRects = TESSALINE_EVENT_SMOKE_DETECTION;  // its object boxes blink as alarm rectangles
 const uint32_t kEventObjectTrackA = TESSALINE_EVENT_FINANCE_CONTRABAND_DETECT;
@@ -140,7 +139,7 @@ int CQELDataUnit::addAlarm(uint32_t eventType, const QelAlarmInfo &record, int s
 {
     const std::string name = alarmRuleName(record.sRuleName);
     LOG_DEBUG("addAlarm %d %d\n", 0, static_cast<int>(eventType));
-    const int32_t count = alarmCounter(m_elementSlots[kSlotAlarm].lifeCount, state, 0, m_cmd0Value);
+    const int32_t count = alarmCounter(m_elementSlots[TESSALINE_ELEMENT_ALARM].lifeCount, state, 0, m_cmd0Value);
     const int32_t objectId = static_cast<int32_t>(eventType);
     const std::string key = makeTrackKey(0, objectId);
 
@@ -184,7 +183,7 @@ int CQELDataUnit::addAlarmEx(int32_t objectId, const QelAlarmInfoEx &record, int
 {
     LOG_DEBUG("addAlarmEx param %d %d\n", objectId, record.nObjectClass);
     const std::string name = alarmRuleName(record.sRuleName);
-    const int32_t count = alarmCounter(m_elementSlots[kSlotAlarm].lifeCount, state, 2, m_cmd0Value);
+    const int32_t count = alarmCounter(m_elementSlots[TESSALINE_ELEMENT_ALARM].lifeCount, state, 2, m_cmd0Value);
     const std::string key = makeTrackKey(record.nObjectClass, objectId);
 
     {
@@ -199,7 +198,8 @@ int CQELDataUnit::addAlarmEx(int32_t objectId, const QelAlarmInfoEx &record, int
                 // Only a rule that has a name point has a record to colour.
                 auto it = m_ruleNamePointMap.find(ruleNameText(*rule));
                 if (it != m_ruleNamePointMap.end())
-                    it->second.colour = m_elementSlots[record.bAlarmLook ? kSlotAlarm : TESSALINE_ELEMENT_TRACK].colour;
+                    it->second.colour =
+                        m_elementSlots[record.bAlarmLook ? TESSALINE_ELEMENT_ALARM : TESSALINE_ELEMENT_TRACK].colour;
             }
         }
     }
@@ -300,7 +300,7 @@ int CQELDataUnit::drawAlarmRect()
     // pen selected before may have been deleted by a setter since the last
     // pass, so it is selected back only when this layer replaced it.
     if (alarm.count >= 1 && alarm.blink > 0 && alarm.blink % 3 != 0) {
-        void *previous = m_pDrawer->selectPen(m_elementSlots[kSlotAlarm].pen);
+        void *previous = m_pDrawer->selectPen(m_elementSlots[TESSALINE_ELEMENT_ALARM].pen);
         for (int i = 0; i < alarm.count; ++i) {
             const RECT &rc = alarm.rects[i];
             LOG_DEBUG("alarm_rect point:%d,%d,%d,%d,%d\n", static_cast<int>(rc.bottom), static_cast<int>(rc.left),

@@ -13,13 +13,9 @@
 
 namespace {
 
-const int kSlotAlarm = TESSALINE_ELEMENT_ALARM;
 const int32_t kActionStop = 2;
 const int32_t kClassBoat = 57;
 const int32_t kEventAlarmRects = TESSALINE_EVENT_SMOKE_DETECTION;
-const int32_t kEventCrowdMap = TESSALINE_EVENT_CROWD_DISTRI_MAP;
-const uint32_t kTypeDensity = TESSALINE_EVENT_DENSITY_DETECTION;
-const uint32_t kTypeObjectNum = TESSALINE_EVENT_OBJECT_NUM_DETECTION;
 
 std::string_view fieldText(const char *field, size_t width) { return std::string_view(field, strnlen(field, width)); }
 
@@ -83,7 +79,7 @@ bool CQELDataUnit::applyEvents(const Json::Value &root)
 
 void CQELDataUnit::applyEventAlarms(const QelEventInfo &e)
 {
-    const int32_t life = m_elementSlots[kSlotAlarm].lifeCount;
+    const int32_t life = m_elementSlots[TESSALINE_ELEMENT_ALARM].lifeCount;
     int32_t count = life == -1 ? e.nAction : life;
     if (e.nAction == kActionStop)
         count = static_cast<int32_t>(m_cmd0Value);
@@ -100,10 +96,10 @@ void CQELDataUnit::applyEventAlarms(const QelEventInfo &e)
             rule->nAlarmCount = count;
             if (rule->pExtData && rule->nExtDataSize == sizeof(QelRuleStatBlock)) {
                 QelRuleStatBlock &stat = *static_cast<QelRuleStatBlock *>(rule->pExtData);
-                if (rule->nRuleType == kTypeDensity) {
+                if (rule->nRuleType == TESSALINE_EVENT_DENSITY_DETECTION) {
                     stat.nUnit = static_cast<uint32_t>(e.nUnit);
                     stat.nValue = static_cast<uint32_t>(e.nValue);
-                } else if (rule->nRuleType == kTypeObjectNum) {
+                } else if (rule->nRuleType == TESSALINE_EVENT_OBJECT_NUM_DETECTION) {
                     stat.values[2] = e.nNumber;
                 }
             }
@@ -171,7 +167,7 @@ void CQELDataUnit::applyEventAlarms(const QelEventInfo &e)
     }
 
     AX_Guard rects(m_alarmRectLock);
-    if (e.nType == kEventAlarmRects || e.nType == kEventCrowdMap) {
+    if (e.nType == kEventAlarmRects || e.nType == TESSALINE_EVENT_CROWD_DISTRI_MAP) {
         m_showAlarm.count = static_cast<int32_t>(objects < size_t(kMaxAlarmRects) ? objects : kMaxAlarmRects);
         m_showAlarm.blink = count;
         for (int32_t j = 0; j < m_showAlarm.count; ++j) {

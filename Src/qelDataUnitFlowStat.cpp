@@ -14,7 +14,6 @@
 
 namespace {
 
-const uint32_t kTypeTrafficFlowStat = TESSALINE_EVENT_TRAFFIC_FLOW_STAT;
 
 } // namespace
 
@@ -55,7 +54,7 @@ int CQELDataUnit::inputTrafficFlowStat(const void *block, uint32_t size)
         std::memcpy(rule->sRuleName[0], from.statName, QEL_RULE_NAME_LEN);
         rule->nFrameSeq = static_cast<uint32_t>(m_nFrameSeq);
         rule->bEnable = from.enable;
-        rule->nRuleType = kTypeTrafficFlowStat;
+        rule->nRuleType = TESSALINE_EVENT_TRAFFIC_FLOW_STAT;
         rule->nDetectRegionNum = 1;
         rule->detectRegions[0] = from.detectRegion;
         rule->detectRegions[0].nPointNum = std::clamp(from.detectRegion.nPointNum, 0, QEL_MAX_POINT_NUM);

@@ -15,10 +15,6 @@ namespace {
 const char kIotBoxEventCode[] = "IotboxComm";
 const Json::ArrayIndex kMaxConveyorEvents = 64;
 
-const int32_t kConveyorNonLoad = TESSALINE_EVENT_CONVEYOR_BELT_NON_LOAD;
-const int32_t kConveyorRunOff = TESSALINE_EVENT_CONVEYOR_BELT_RUN_OFF;
-const int32_t kConveyorBlock = TESSALINE_EVENT_CONVEYOR_BLOCK_DETECTION;
-const int32_t kMaterialFlowStatus = TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION;
 
 bool isIotBoxEvent(const Json::Value &event)
 {
@@ -120,13 +116,13 @@ bool ParserConveyorEvent(const Json::Value &root, ConveyorStatusInfo *status)
         lastCode = code;
         const Json::Value &data = jsonMember(event, "Data");
         switch (code) {
-        case kConveyorNonLoad:
+        case TESSALINE_EVENT_CONVEYOR_BELT_NON_LOAD:
             if (jsonHas(data, "LoadingRate")) {
                 status->loadingRate = static_cast<float>(jsonAsFloat(jsonMember(data, "LoadingRate")));
                 status->flags |= 0x1;
             }
             break;
-        case kConveyorRunOff:
+        case TESSALINE_EVENT_CONVEYOR_BELT_RUN_OFF:
             if (jsonHas(data, "RunoffRate")) {
                 status->runoffRate = static_cast<float>(jsonAsFloat(jsonMember(data, "RunoffRate")));
                 status->flags |= 0x2;
@@ -136,18 +132,18 @@ bool ParserConveyorEvent(const Json::Value &root, ConveyorStatusInfo *status)
                 status->flags |= 0x2;
             }
             break;
-        case kConveyorBlock:
+        case TESSALINE_EVENT_CONVEYOR_BLOCK_DETECTION:
             if (jsonHas(data, "ClogRate")) {
                 status->clogRate = static_cast<float>(jsonAsFloat(jsonMember(data, "ClogRate")));
                 status->flags |= 0x4;
             }
             break;
-        case kMaterialFlowStatus:
+        case TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION:
             if (jsonHas(data, "State"))
                 status->state = jsonAsInt(jsonMember(data, "State"));
             break;
         default: return false;
         }
     }
-    return status->flags != 0 || lastCode == kMaterialFlowStatus;
+    return status->flags != 0 || lastCode == TESSALINE_EVENT_MATERIAL_FLOW_STATUS_DETECTION;
 }

@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kTypeCrossRegion = TESSALINE_EVENT_CROSS_REGION_DETECTION;
-constexpr uint32_t kTypeNumberStat = TESSALINE_EVENT_NUMBER_STAT;
-constexpr uint32_t kTypeAudioAbnormal = TESSALINE_EVENT_AUDIO_ABNORMAL_DETECTION;
-constexpr uint32_t kTypeGenerateGraph = TESSALINE_EVENT_GENERATE_GRAPH_DETECTION;
-constexpr uint32_t kTypeParkingLotStatus = TESSALINE_EVENT_PARKING_LOT_STATUS_DETECTION;
-constexpr uint32_t kTypeConveyerBelt = TESSALINE_EVENT_CONVEYER_BELT_DETECTION;
 
 // min(size of v, max): how many elements of v a table of max entries takes.
 int32_t limitOf(const Json::Value &v, int32_t max)
@@ -238,7 +232,7 @@ int32_t OrdinaryConfig::read()
     alertLine(key(kAlertLineLeft), true);
     alertLine(key(kAlertLineRight), false);
 
-    if (m_record->nRuleType == kTypeConveyerBelt && !key(kRuleType).isNull()) {
+    if (m_record->nRuleType == TESSALINE_EVENT_CONVEYER_BELT_DETECTION && !key(kRuleType).isNull()) {
         std::string_view sub = jsonAsText(key(kRuleType));
         if (sub == "NonLoad")
             m_record->nSubType = 797;
@@ -247,7 +241,8 @@ int32_t OrdinaryConfig::read()
         else if (sub == "Block")
             m_record->nSubType = 799;
     }
-    if ((m_record->nRuleType == QEL_RULE_TYPE_PARKING_NAME || m_record->nRuleType == kTypeParkingLotStatus) &&
+    if ((m_record->nRuleType == QEL_RULE_TYPE_PARKING_NAME ||
+         m_record->nRuleType == TESSALINE_EVENT_PARKING_LOT_STATUS_DETECTION) &&
         !key(kParkingGroup).isNull())
         parkingGroups(key(kParkingGroup));
     regionInfo(key(kRegionInfo));
@@ -292,7 +287,7 @@ void OrdinaryConfig::direction(const Json::Value &v)
     if (v.isNull())
         return;
     m_geometry = true;
-    if (m_record->nRuleType == kTypeCrossRegion &&
+    if (m_record->nRuleType == TESSALINE_EVENT_CROSS_REGION_DETECTION &&
         std::find(std::begin(m_record->actions), std::end(m_record->actions), 3) == std::end(m_record->actions))
         return;
     int32_t pointsRead = 0;
@@ -303,7 +298,7 @@ void OrdinaryConfig::direction(const Json::Value &v)
     } else {
         return;
     }
-    if (m_record->nRuleType == kTypeNumberStat) {
+    if (m_record->nRuleType == TESSALINE_EVENT_NUMBER_STAT) {
         bool allZero = true;
         for (int32_t k = 0; k < pointsRead; ++k)
             allZero = allZero && m_record->directionLine[k].x == 0 && m_record->directionLine[k].y == 0;
@@ -587,12 +582,13 @@ int32_t ParserVideoAnalyseRule(const Json::Value &root, QelRuleSlots &slots, uin
         if (!readRuleHeader(rule, &record))
             continue;
         placeLeft = true;
-        if (record.nRuleType == kTypeGenerateGraph)
+        if (record.nRuleType == TESSALINE_EVENT_GENERATE_GRAPH_DETECTION)
             continue;
         int32_t n = readRuleConfig(rule, &record, slots, *count, QEL_MAX_JSON_RULE_NUM - int32_t(*count));
         if (modules && i < modules->moduleNum)
             n = applyModuleDefaults(modules->modules[i], record, n);
-        if (record.nRuleType == QEL_RULE_TYPE_FULL_FRAME || record.nRuleType == kTypeAudioAbnormal) {
+        if (record.nRuleType == QEL_RULE_TYPE_FULL_FRAME ||
+            record.nRuleType == TESSALINE_EVENT_AUDIO_ABNORMAL_DETECTION) {
             std::memset(record.ruleRegions, 0, sizeof record.ruleRegions);
             setFullFrameRegion(record.ruleRegions[0]);
             record.nRuleRegionNum = 1;
