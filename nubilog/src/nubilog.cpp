@@ -323,7 +323,9 @@ TagState *knownTag(const char *tag)
 }
 
 // "YYYY-MM-DD HH:MM:SS" and "YYYYMMDD" of the local time, made again only
-// when the second changes; one per thread, so no lock is taken for it.
+// when the second changes. One copy for all threads, under a lock of its own
+// held for a copy: the logger is loaded at run time, where a thread_local
+// lives in TLS blocks the loader allocates behind the thread checkers' back.
 struct SecondStamp {
     time_t second = -1;
     char stamp[32] = {};
@@ -331,9 +333,11 @@ struct SecondStamp {
     char date[9] = {};
 };
 
-const SecondStamp &stampOf(time_t secs)
+SecondStamp stampOf(time_t secs)
 {
-    thread_local SecondStamp cached;
+    static std::mutex lock;
+    static SecondStamp cached;
+    std::lock_guard<std::mutex> hold(lock);
     if (cached.second != secs) {
         tm now{};
 #ifdef _WIN32
@@ -398,7 +402,7 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
     char text[160 + 4096 + 1];
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    const SecondStamp &when = stampOf(tv.tv_sec);
+    const SecondStamp when = stampOf(tv.tv_sec);
     size_t length = formatHead(text, 159, when, int(tv.tv_usec / 1000), level, tag, file, line);
     vsnprintf(text + length, 4096, format, args);
     length += strlen(text + length);
