@@ -17,6 +17,14 @@
 
 namespace {
 
+// A 32-bit DIB section; a negative height makes its rows top-down.
+HBITMAP dibSection32(int width, int height, void **bits)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    return CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
 class GdiSurface : public ::testing::Test {
 protected:
     void SetUp() override
@@ -332,10 +340,8 @@ TEST_F(GdiSurface, AlphaBlendAndColourKey)
 
 TEST_F(GdiSurface, DibSectionIsBottomUp)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = dibSection32(4, 2, &bits);
     ASSERT_NE(dib, nullptr);
     ASSERT_NE(bits, nullptr);
     uint32_t *px = static_cast<uint32_t *>(bits);
@@ -498,10 +504,8 @@ TEST_F(GdiSurface, StockObjectsSelectAndComeBack)
 // the whole surface after any of them covers every pixel.
 TEST_F(GdiSurface, NoCallLeavesItsStateToTheNext)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = dibSection32(4, 4, &bits);
     for (int i = 0; i < 16; ++i)
         static_cast<uint32_t *>(bits)[i] = i % 2 ? 0xFFFFFF : 0x00A0B0C0u;
     HDC mem = CreateCompatibleDC(hdc);
@@ -575,10 +579,8 @@ TEST_F(GdiSurface, ShapesPaintTheSamePixelsThroughAWholeClip)
         {"a filled ellipse, thin pen", dotted, [](HDC dc) { Ellipse(dc, -30, 40, 90, 150); }},
         {"an arc, wide pen", wide, [](HDC dc) { Arc(dc, 30, 10, 180, 110, 180, 60, 30, 60); }},
     };
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), W, H, 1, 32, BI_RGB, 0, 0, 0, 0, 0}; // bottom-up rows
     void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = dibSection32(W, H, &bits); // bottom-up rows
     HDC mem = CreateCompatibleDC(hdc);
     HGDIOBJ oldBitmap = SelectObject(mem, dib);
     HRGN whole = CreateRectRgn(-50, -50, W + 50, H + 50);
@@ -871,10 +873,8 @@ void drawVariant(HWND hwnd, HDC source, int variant)
 TEST(GdiThreads, DrawingBesideOtherThreadsGivesThePixelsOfDrawingAlone)
 {
     constexpr int kThreads = 16, kFrames = 3, kW = 240, kH = 120;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = dibSection32(8, 4, &bits);
     ASSERT_NE(dib, nullptr);
     for (int i = 0; i < 32; ++i)
         static_cast<uint32_t *>(bits)[i] = i % 3 ? 0xFFFFFF : 0x102030u * uint32_t(i);
@@ -914,10 +914,8 @@ TEST(GdiThreads, DrawingBesideOtherThreadsGivesThePixelsOfDrawingAlone)
 // a source changed between blits shows its new pixels, however it changed.
 TEST_F(GdiSurface, RepeatedMagnifiedBlitFollowsItsSource)
 {
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 6, -3, 1, 32, BI_RGB, 0, 0, 0, 0, 0}; // top-down rows
     void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = dibSection32(6, -3, &bits); // top-down rows
     ASSERT_NE(dib, nullptr);
     uint32_t *px = static_cast<uint32_t *>(bits);
     for (int i = 0; i < 18; ++i)
@@ -944,10 +942,8 @@ TEST_F(GdiSurface, RepeatedMagnifiedBlitFollowsItsSource)
     SelectClipRgn(hdc, nullptr);
 
     // Onto a bottom-up DIB section: the repeated blits match the first.
-    BITMAPINFO big = {};
-    big.bmiHeader = {sizeof(BITMAPINFOHEADER), 60, 40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void *targetBits = nullptr;
-    HBITMAP target = CreateDIBSection(nullptr, &big, DIB_RGB_COLORS, &targetBits, nullptr, 0);
+    HBITMAP target = dibSection32(60, 40, &targetBits);
     HDC targetDc = CreateCompatibleDC(hdc);
     HGDIOBJ oldTarget = SelectObject(targetDc, target);
     std::vector<uint32_t> firstDib;
@@ -996,10 +992,8 @@ TEST_F(GdiSurface, RepeatedMagnifiedBlitFollowsItsSource)
 TEST_F(GdiSurface, SparseMagnifiedBlitRepeatsItsFirstPixels)
 {
     constexpr int kSw = 16, kSh = 9;
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), kSw, -kSh, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void *bits = nullptr;
-    HBITMAP dib = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = dibSection32(kSw, -kSh, &bits);
     ASSERT_NE(dib, nullptr);
     uint32_t *px = static_cast<uint32_t *>(bits);
     for (int i = 0; i < kSw * kSh; ++i)
