@@ -111,7 +111,7 @@ int JsonKeySet::indexOf(std::string_view name) const
     return -1;
 }
 
-void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Json::Value **found)
+void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Json::Value **found, size_t capacity)
 {
     if (!object.isObject())
         return;
@@ -120,7 +120,7 @@ void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Js
         const char *nameEnd = nullptr;
         const char *name = it.memberName(&nameEnd);
         const int k = keys.indexOf(std::string_view(name, static_cast<size_t>(nameEnd - name)));
-        if (k >= 0)
+        if (k >= 0 && static_cast<size_t>(k) < capacity)
             found[k] = &*it;
     }
 }

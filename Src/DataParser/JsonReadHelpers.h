@@ -73,7 +73,8 @@ private:
 
 // The members of object under the names of a key set, by their index in it;
 // a name the object lacks (any name, when object is not an object) reads as
-// null, as jsonMember gives it. N: at least the set's size.
+// null, as jsonMember gives it. N: at least the set's size (keys past N are
+// not looked for).
 template <size_t N> class JsonMembers {
 public:
     JsonMembers(const Json::Value &object, const JsonKeySet &keys);
@@ -83,11 +84,12 @@ private:
     const Json::Value *m_found[N] = {};
 };
 
-void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Json::Value **found);
+// found[k] = the member under key k, for k below capacity.
+void findJsonMembers(const Json::Value &object, const JsonKeySet &keys, const Json::Value **found, size_t capacity);
 
 template <size_t N> JsonMembers<N>::JsonMembers(const Json::Value &object, const JsonKeySet &keys)
 {
-    findJsonMembers(object, keys, m_found);
+    findJsonMembers(object, keys, m_found, N);
 }
 
 // The text of v by the rules above; the view lives as long as v.
