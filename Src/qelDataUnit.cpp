@@ -62,6 +62,7 @@ CQELDataUnit::~CQELDataUnit()
     releaseWaterGaugePens();
     clearRule(true);
     freeSpareRules();
+    delete m_spareEventList.exchange(nullptr);
     clearExtRule();
     cleartrack(); // track pens go while the drawer still exists
     releaseObjectStylePensEx2();

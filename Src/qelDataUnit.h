@@ -823,6 +823,9 @@ public:
     // lock and the alarm-rectangle lock taken inside it.
     // root: the whole parsed document. False when it gives no event.
     bool applyEvents(const Json::Value &root);
+    // The event list of the last call that parsed one, kept for the next
+    // (taken and given back by exchange, so calls at once each have their own).
+    std::atomic<QelEventList *> m_spareEventList{nullptr};
     // False when a boat crossing event says "Real" (the rule pass is skipped).
     bool updateAisShip(const QelEventList &list);
     // False when the first event is a parking event (the rule pass is skipped).

@@ -65,7 +65,11 @@ const char *tableText(int32_t v, const char *const *texts, int32_t count)
 
 bool CQELDataUnit::applyEvents(const Json::Value &root)
 {
-    std::unique_ptr<QelEventList> list(new (std::nothrow) QelEventList);
+    // The list of the call before, when no other call has it: its 128
+    // objects per event are not made and freed again for every document.
+    std::unique_ptr<QelEventList> list(m_spareEventList.exchange(nullptr, std::memory_order_acquire));
+    if (!list)
+        list.reset(new (std::nothrow) QelEventList);
     if (!list)
         return false;
     if (!ParserEvent(root, list.get()))
@@ -74,6 +78,7 @@ bool CQELDataUnit::applyEvents(const Json::Value &root)
         for (uint32_t i = 0; i < list->nEventNum && i < list->events.size(); ++i)
             applyEventAlarms(list->events[i]);
     }
+    delete m_spareEventList.exchange(list.release(), std::memory_order_acq_rel);
     return true;
 }
 

@@ -278,6 +278,83 @@ TEST(JsonEventDocument, BoatObjects)
     EXPECT_STREQ(e.aisObjects[1].sBoatCode, "") << "a code that is not a text reads empty";
 }
 
+// What tells two objects apart, or "" when they are the same.
+std::string objectDifference(const QelEventObject &a, const QelEventObject &b)
+{
+    if (a.nObjectID != b.nObjectID || a.nClass != b.nClass || a.nState != b.nState)
+        return "id, class or state";
+    if (std::memcmp(a.box, b.box, sizeof a.box) != 0 || a.nBoxColor != b.nBoxColor)
+        return "box or colour";
+    if (a.bCandidates != b.bCandidates || a.nCandidatesStatus != b.nCandidatesStatus)
+        return "candidates";
+    if (a.personName != b.personName || a.personComment != b.personComment || a.personId != b.personId)
+        return "person texts";
+    return "";
+}
+
+// What tells two events apart (every object of their lists included).
+std::string eventDifference(const QelEventInfo &a, const QelEventInfo &b)
+{
+    if (std::memcmp(a.sCode, b.sCode, sizeof a.sCode) != 0 || std::memcmp(a.sRuleName, b.sRuleName, sizeof a.sRuleName) ||
+        std::memcmp(a.sEventType, b.sEventType, sizeof a.sEventType) ||
+        std::memcmp(a.sGroupName, b.sGroupName, sizeof a.sGroupName))
+        return "texts";
+    if (a.nClass != b.nClass || a.nAction != b.nAction || a.nType != b.nType || a.nObjectNum != b.nObjectNum ||
+        a.nNumber != b.nNumber || a.nTotal != b.nTotal || a.bAbnormal != b.bAbnormal || a.nUnit != b.nUnit ||
+        a.nValue != b.nValue)
+        return "numbers";
+    if (a.objects.size() != b.objects.size())
+        return "object list size";
+    for (size_t k = 0; k < a.objects.size(); ++k)
+        if (std::string d = objectDifference(a.objects[k], b.objects[k]); !d.empty())
+            return "object " + std::to_string(k) + ": " + d;
+    if (a.nAisNum != b.nAisNum || a.aisObjects.size() != b.aisObjects.size())
+        return "ship count";
+    for (size_t k = 0; k < a.aisObjects.size(); ++k) {
+        const QelAisObject &x = a.aisObjects[k], &y = b.aisObjects[k];
+        if (x.nMMSI != y.nMMSI || x.nStatus != y.nStatus || std::strcmp(x.sId, y.sId) ||
+            std::strcmp(x.sBoatCode, y.sBoatCode) || x.nBoatType != y.nBoatType || x.nSpeed != y.nSpeed)
+            return "ship " + std::to_string(k);
+    }
+    return "";
+}
+
+TEST(JsonEventDocument, AListParsedAgainHoldsOnlyTheNewDocument)
+{
+    // Each document parsed into the list of the one before must read as it
+    // does into a new list, down to the objects past each event's count.
+    const std::string manySpaces = "\"ParkingStatus\": [" + repeat("{\"ID\": 3, \"ParkedNumber\": 1}", 100) + "]";
+    const std::string documents[] = {
+        // 100 parking spaces, then one general object: the count falls to 1
+        doc("{\"Code\": \"ParkingDetection\", \"Data\": {\"EventType\": \"ParkingLot\", " + manySpaces +
+            ", \"Object\": {\"ObjectID\": 4, \"Candidates\": [{\"Person\": {\"Name\": \"" + std::string(40, 'p') +
+            "\"}}]}}},"
+            "{\"Code\": \"FaceDetection\", \"Data\": {\"Faces\": [" +
+            repeat("{\"ObjectID\": 1, \"BoundingBox\": [1, 2, 3, 4]}", 40) + "]}}"),
+        doc("{\"Code\": \"CrossLineDetection\", \"Data\": {\"Name\": \"a\"}},"
+            "{\"Code\": \"FaceDetection\", \"Data\": {\"Faces\": [{\"ObjectID\": 2}]}}"),
+        doc("{\"Code\": \"CrowdDetection\", \"Action\": \"Start\", \"Data\": {\"CrowdRectList\": [{\"Rect\": [[1, 2], [3, 4]]}],"
+            " \"RegionList\": [{\"Name\": \"R1\"}, {\"Name\": \"R2\"}]}},"
+            "{\"Code\": \"CrossLineDetection\", \"Data\": {\"BoatObjects\": [{\"ObjectID\": 7, \"Boat\": {\"BoatCode\": \"b\"}}]}}"),
+        doc("{\"Code\": \"PublicSecurityAbnormal\", \"Data\": {" + manySpaces + ", \"EventType\": \"ParkingLot\"}},"
+            "{\"Code\": \"CrowdDetection\", \"Data\": {\"Name\": \"gone\", \"RegionList\": []}}"),
+        doc("{\"Code\": \"FaceRecognition\", \"Data\": {\"Objects\": [{\"ObjectId\": 9}]}},"
+            "{\"Code\": \"FaceDetection\"}, {\"Code\": \"FaceDetection\"}, {\"Code\": \"FaceDetection\"}"),
+        doc("{\"Code\": \"FaceDetection\"}"),
+    };
+    QelEventList reused;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string &text : documents) {
+            Parsed fresh = parse(text);
+            ASSERT_TRUE(fresh.ok) << text;
+            ASSERT_TRUE(ParserEvent(text.c_str(), &reused)) << text;
+            ASSERT_EQ(reused.nEventNum, fresh.list.nEventNum) << text;
+            for (uint32_t i = 0; i < fresh.list.nEventNum; ++i)
+                EXPECT_EQ(eventDifference(reused.events[i], fresh.ev(i)), "") << "event " << i << " of " << text;
+        }
+    }
+}
+
 TEST(JsonEventDocument, ThroughTheJsonInput)
 {
     const int port = 8121;

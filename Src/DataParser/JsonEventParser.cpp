@@ -43,6 +43,17 @@ std::string_view fieldText(const char *field, size_t width) { return std::string
 // min(size of v, max).
 Json::ArrayIndex limitOf(const Json::Value &v, Json::ArrayIndex max) { return v.size() < max ? v.size() : max; }
 
+// Objects at and past an event's count are kept as they start, so that a
+// list used again needs only its counted objects put back (prepareEvent).
+// Every reader of objects sets their count through this before it writes
+// objects below it; a later reader that counts fewer puts the rest back.
+void setObjectCount(QelEventInfo &ev, Json::ArrayIndex n)
+{
+    for (size_t k = n; k < static_cast<size_t>(ev.nObjectNum) && k < ev.objects.size(); ++k)
+        ev.objects[k] = QelEventObject();
+    ev.nObjectNum = static_cast<int32_t>(n);
+}
+
 bool isJsonInteger(const Json::Value &v)
 {
     const Json::ValueType type = v.type();
@@ -78,7 +89,7 @@ void readBoxObject(QelEventObject &o, const Json::Value &data, int32_t eventClas
 void readBoxObjectList(QelEventInfo &ev, const Json::Value &list, const char *boxKey)
 {
     const Json::ArrayIndex n = limitOf(list, QEL_MAX_EVENT_OBJECT_NUM);
-    ev.nObjectNum = static_cast<int32_t>(n);
+    setObjectCount(ev, n);
     for (Json::ArrayIndex k = 0; k < n; ++k) {
         const Json::Value &element = jsonElement(list, k);
         if (jsonHas(element, "ObjectID"))
@@ -107,13 +118,13 @@ bool readKindObjects(QelEventInfo &ev, std::string_view code, const Json::Value 
     if (isTrafficVehicleCode(code) && jsonHas(data, "Vehicle")) {
         const Json::Value &vehicle = jsonMember(data, "Vehicle");
         if (jsonHas(vehicle, "ObjectID")) {
-            ev.nObjectNum = 1;
+            setObjectCount(ev, 1);
             readBoxObject(ev.objects[0], vehicle, ev.nClass, "BoundingBox");
         }
         return true;
     }
     if (code == "StayAloneDetection" && jsonHas(data, "Human")) {
-        ev.nObjectNum = 1;
+        setObjectCount(ev, 1);
         readBoxObject(ev.objects[0], jsonMember(data, "Human"), ev.nClass, "BoundingBox");
         return true;
     }
@@ -153,13 +164,13 @@ bool readGeneralObjects(QelEventInfo &ev, std::string_view code, int32_t mode, c
     const Json::Value &object = jsonMember(data, "Object");
     const Json::Value &list = object.isNull() ? jsonMember(data, "Objects") : Json::Value::nullSingleton();
     if (!object.isNull()) {
-        ev.nObjectNum = 1;
+        setObjectCount(ev, 1);
         readBoxObject(ev.objects[0], object, ev.nClass, "BoundingBox");
         ev.objects[0].nBoxColor = colour;
         ParserFaceCandidates(ev.objects[0], object);
     } else if (!list.isNull()) {
         const Json::ArrayIndex n = limitOf(list, QEL_MAX_EVENT_OBJECT_NUM);
-        ev.nObjectNum = static_cast<int32_t>(n);
+        setObjectCount(ev, n);
         for (Json::ArrayIndex k = 0; k < n; ++k) {
             const Json::Value &element = jsonElement(list, k);
             QelEventObject &o = ev.objects[k];
@@ -215,6 +226,7 @@ void readCounts(QelEventInfo &ev, std::string_view code, const Json::Value &data
         ev.nTotal = jsonAsIntOrZero(jsonMember(data, "TotalNum"));
     } else if (eventType == "ParkingLot" && spaces.isArray()) {
         const Json::ArrayIndex n = limitOf(spaces, QEL_MAX_EVENT_OBJECT_NUM);
+        setObjectCount(ev, n);
         for (Json::ArrayIndex k = 0; k < n; ++k) {
             const Json::Value &space = spaces[k];
             if (!jsonHas(space, "ID"))
@@ -224,7 +236,6 @@ void readCounts(QelEventInfo &ev, std::string_view code, const Json::Value &data
             o.nClass = ev.nClass;
             o.nState = jsonAsIntOrZero(jsonMember(space, "ParkedNumber"));
         }
-        ev.nObjectNum = static_cast<int32_t>(n);
     }
     if (jsonHas(data, "Count"))
         ev.nNumber = jsonAsIntOrZero(jsonMember(data, "Count"));
@@ -239,7 +250,7 @@ void readCounts(QelEventInfo &ev, std::string_view code, const Json::Value &data
 void readCrowdRects(QelEventInfo &ev, const Json::Value &list)
 {
     const Json::ArrayIndex n = limitOf(list, kMaxCrowdRects);
-    ev.nObjectNum = static_cast<int32_t>(n);
+    setObjectCount(ev, n);
     for (Json::ArrayIndex k = 0; k < n; ++k) {
         const Json::Value &rect = jsonMember(jsonElement(list, k), "Rect");
         if (!rect.isArray() || rect.size() != 2 || !rect[0].isArray() || !rect[1].isArray())
@@ -292,8 +303,12 @@ Filled expandRegions(QelEventList &list, size_t o, const Json::Value &regions, b
 Filled fillEvent(QelEventList &list, size_t o, const Json::Value &e, uint32_t *places)
 {
     QelEventInfo &ev = list.events[o];
-    // A slot left by an empty crowd expansion is filled afresh.
+    // The slot starts afresh (a list used again, or a slot left by an empty
+    // crowd expansion) but keeps its objects, put back to how they start.
+    setObjectCount(ev, 0);
+    std::vector<QelEventObject> objects = std::move(ev.objects);
     ev = QelEventInfo();
+    ev.objects = std::move(objects);
     if (!resizeLogged(ev.objects, QEL_MAX_EVENT_OBJECT_NUM))
         return Filled::Failed;
     *places = 1;
@@ -387,6 +402,7 @@ bool ParserEvent(const Json::Value &root, QelEventList *list)
     const Json::ArrayIndex m = limitOf(events, QEL_MAX_EVENT_NUM);
     if (!resizeLogged(list->events, m))
         return false;
+    list->nEventNum = 0;
     size_t o = 0;
     for (Json::ArrayIndex i = 0; i < m; ++i) {
         const Json::Value &e = events[i];

@@ -84,16 +84,18 @@ static_assert(offsetof(QelEventInfo, nUnit) == 608, "QelEventInfo layout");
 static_assert(sizeof(QelEventInfo) == 616, "QelEventInfo layout");
 
 // The events of one document: the first nEventNum entries are filled.
-// Allocated empty by the caller and freed by it after use.
+// Made by the caller, who may hand a list filled before to the next parse so
+// that its event and object buffers are used again.
 struct QelEventList {
     uint32_t nEventNum = 0;
     std::vector<QelEventInfo> events;
 };
 
-// text: zero-terminated UTF-8 JSON. True when at least one event was filled;
-// false for a missing text, a text that does not parse, no usable "Event"
-// array, no event filled, a crowd event of more than 64 regions or a failed
-// growth (logged). On false the caller discards the list.
+// text: zero-terminated UTF-8 JSON; list: empty or filled by an earlier call
+// that returned true (what it held is replaced). True when at least one
+// event was filled; false for a missing text, a text that does not parse, no
+// usable "Event" array, no event filled, a crowd event of more than 64
+// regions or a failed growth (logged). On false the caller discards the list.
 bool ParserEvent(const char *text, QelEventList *list);
 // The same for a document already parsed.
 bool ParserEvent(const Json::Value &root, QelEventList *list);
