@@ -160,7 +160,11 @@ TEST(UnitSettingsThreads, SettersBesideDrawingFramesChangeWholeValues)
     std::thread drawer([&] {
         start.wait(3);
         // Frames 11..15: after the tracks' first frame, before they go stale.
-        for (int frame = 1; frame <= kFrames; ++frame)
+        // A loaded machine can hold the setters in a hiding setting for all
+        // kFrames; drawing on until a track was drawn keeps the checks below
+        // from passing on no call at all.
+        auto noCall = [] { return g_first.calls.load() + g_second.calls.load() == 0; };
+        for (int frame = 1; frame <= kFrames || (noCall() && frame < 100 * kFrames); ++frame)
             DRAW_DrawByRenderHandle(port, surface, 11 + frame % 5);
         drawing = false;
     });
