@@ -9,7 +9,8 @@
  * its level is at least the tag's level. Safe for many threads at once.
  * A line of level info or above is in the file when its call returns, and so
  * is every line logged before it; debug and trace lines are gathered and
- * reach the file within 50 ms (and at exit, or before the file changes). */
+ * reach the file within 50 ms, sooner once 256 KiB are gathered (and at
+ * exit, or before the file changes). */
 #ifndef NUBILOG_H
 #define NUBILOG_H
 

@@ -36,7 +36,11 @@ namespace {
 enum Level { kTrace, kDebug, kInfo, kWarn, kError, kFatal, kHidden };
 const char *const kLevelNames[] = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "HIDDEN"};
 const size_t kCaptureLimit = 4u << 20;
+// Gathered lines are written by the flusher kFlushDelay after the first of
+// them, or at once when kFlushEarly are gathered; a caller writes them itself
+// only when kGatherLimit are (the flusher is behind).
 const size_t kGatherLimit = 1u << 20;
+const size_t kFlushEarly = 256u << 10;
 const std::chrono::milliseconds kFlushDelay(50);
 
 // lock() guards the map, the capture, the flusher's state and everything in
@@ -57,6 +61,17 @@ struct TagState {
     std::string writing;
 };
 
+// "YYYY-MM-DD HH:MM:SS" and "YYYYMMDD" of a second (stampOf). One copy for
+// all threads under lock(): the logger is loaded at run time, where a
+// thread_local lives in TLS blocks the loader allocates behind the thread
+// checkers' back.
+struct SecondStamp {
+    time_t second = -1;
+    char stamp[32] = {};
+    size_t stampLength = 0;
+    char date[9] = {};
+};
+
 // The shared state lives for the whole process, also past static destruction,
 // so that the flusher thread and late callers never see it destroyed.
 struct Shared {
@@ -74,7 +89,9 @@ struct Shared {
     bool flusherRunning = false;
     bool flusherStopping = false; // before a fork: the flusher ends
     bool flushArmed = false; // lines are gathered and the flusher will write them
+    bool flushNow = false;   // kFlushEarly gathered: the flusher writes without waiting
     bool exiting = false;    // from here on every line is written at once
+    SecondStamp stamp;
 };
 Shared &shared()
 {
@@ -168,8 +185,9 @@ void flusherLoop()
         s.flushWake.wait(hold, [&s] { return s.flushArmed || s.exiting || s.flusherStopping; });
         if (s.exiting || s.flusherStopping)
             break;
-        s.flushWake.wait_for(hold, kFlushDelay, [&s] { return s.exiting || s.flusherStopping; });
+        s.flushWake.wait_for(hold, kFlushDelay, [&s] { return s.flushNow || s.exiting || s.flusherStopping; });
         s.flushArmed = false;
+        s.flushNow = false;
         chunks.clear();
         for (auto &entry : s.tags) {
             TagState &st = entry.second;
@@ -193,9 +211,10 @@ void flusherLoop()
     }
 }
 
-// Makes sure gathered lines are written soon: false when no flusher can run,
-// and the caller writes them at once. Under lock().
-bool armFlusher()
+// Makes sure gathered lines are written soon, without delay when gathered
+// bytes are many: false when no flusher can run, and the caller writes them
+// at once. Under lock().
+bool armFlusher(size_t gathered)
 {
     Shared &s = shared();
     if (s.exiting)
@@ -208,8 +227,9 @@ bool armFlusher()
         }
         s.flusherRunning = true;
     }
-    if (!s.flushArmed) {
+    if (!s.flushArmed || (gathered >= kFlushEarly && !s.flushNow)) {
         s.flushArmed = true;
+        s.flushNow = gathered >= kFlushEarly;
         s.flushWake.notify_one();
     }
     return true;
@@ -234,6 +254,7 @@ void beforeFork()
         s.flusherStopping = false;
         s.flusherRunning = false;
         s.flushArmed = false;
+        s.flushNow = false;
         writeAllGathered(); // what came while the flusher ended
     }
     s.writeLock.lock();
@@ -322,22 +343,10 @@ TagState *knownTag(const char *tag)
     return nullptr;
 }
 
-// "YYYY-MM-DD HH:MM:SS" and "YYYYMMDD" of the local time, made again only
-// when the second changes. One copy for all threads, under a lock of its own
-// held for a copy: the logger is loaded at run time, where a thread_local
-// lives in TLS blocks the loader allocates behind the thread checkers' back.
-struct SecondStamp {
-    time_t second = -1;
-    char stamp[32] = {};
-    size_t stampLength = 0;
-    char date[9] = {};
-};
-
-SecondStamp stampOf(time_t secs)
+// The local time of the last line, made again only when the second changes.
+const SecondStamp &stampOf(time_t secs)
 {
-    static std::mutex lock;
-    static SecondStamp cached;
-    std::lock_guard<std::mutex> hold(lock);
+    SecondStamp &cached = shared().stamp;
     if (cached.second != secs) {
         tm now{};
 #ifdef _WIN32
@@ -397,33 +406,39 @@ int emit(Level level, const char *tag, const char *file, int32_t line, const cha
     TagState *known = knownTag(tag);
     if (known && level < known->level.load(std::memory_order_relaxed))
         return 0;
-    // The head (at most 159 characters), the message (at most 4095) and the
-    // newline that ends a line whose message does not end it.
+    // The head (at most 159 characters, made under the lock with the time
+    // stamp it shares), the message (at most 4095) and the newline that ends
+    // a line whose message does not end it.
     char text[160 + 4096 + 1];
+    char *const message = text + 160;
     timeval tv{};
     gettimeofday(&tv, nullptr);
-    const SecondStamp when = stampOf(tv.tv_sec);
-    size_t length = formatHead(text, 159, when, int(tv.tv_usec / 1000), level, tag, file, line);
-    vsnprintf(text + length, 4096, format, args);
-    length += strlen(text + length);
-    if (length == 0 || text[length - 1] != '\n')
-        text[length++] = '\n';
+    vsnprintf(message, 4096, format, args);
+    size_t messageLength = strlen(message);
+    if (messageLength == 0 || message[messageLength - 1] != '\n')
+        message[messageLength++] = '\n';
 
     Shared &s = shared();
     std::lock_guard<std::mutex> hold(s.lock);
     TagState &st = known ? *known : tagState(tag);
     if (level < st.level)
         return 0;
+    const SecondStamp &when = stampOf(tv.tv_sec);
+    const size_t headLength = formatHead(text, 159, when, int(tv.tv_usec / 1000), level, tag, file, line);
+    // The head goes right before the message, so that the line is one run.
+    char *const start = message - headLength;
+    memmove(start, text, headLength);
+    const size_t length = headLength + messageLength;
     if (fileFor(st, when.date)) {
-        st.gathered.append(text, length);
+        st.gathered.append(start, length);
         st.fileSize += static_cast<long long>(length);
-        if (level >= kInfo || st.gathered.size() >= kGatherLimit || !armFlusher())
+        if (level >= kInfo || st.gathered.size() >= kGatherLimit || !armFlusher(st.gathered.size()))
             writeGathered(st);
     }
     if (s.capturing) {
         if (s.capture.size() + length > kCaptureLimit)
             s.capture.erase(0, s.capture.size() + length - kCaptureLimit);
-        s.capture.append(text, length);
+        s.capture.append(start, length);
     }
     return 0;
 }
