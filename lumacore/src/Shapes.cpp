@@ -1,5 +1,6 @@
 // Pen, lines, arrows, ellipses, polygons, blending, clipping and the surface
 // size (ordinals 38, 40, 41, 43, 45, 74, 76, 77, 78).
+#include "AxisStrokes.h"
 #include "Journal.h"
 #include "Registry.h"
 #include "Sources.h"
@@ -110,7 +111,7 @@ void LC_DrawPolyline(LcHandle h, const POINT *pts, int count)
         return;
     rec.accept();
     rec.points(pts, count);  // only a count that passed the checks is read
-    if (count < 2)
+    if (count < 2 || drawAxisStroke(*s, pts, count))
         return;
     DrawScope scope(*s);
     if (!applyStroke(*s))
