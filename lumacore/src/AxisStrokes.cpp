@@ -137,7 +137,8 @@ bool makePieces(const POINT *p, int count, int width, const Shape &shape, Pieces
 
 const Pieces *piecesFor(const POINT *p, int count, int width, const Shape &shape)
 {
-    // Per thread: a frame's strokes look their pieces up without a lock.
+    // Per thread: a frame's strokes look their pieces up without a lock. At
+    // most 16 widths x 12 kinds and directions, each a grid of at most 55 x 55.
     thread_local std::unordered_map<uint32_t, Pieces> kept;
     auto it = kept.find(shape.key);
     if (it != kept.end())
