@@ -44,7 +44,7 @@ std::string_view fieldText(const char *field, size_t width) { return std::string
 Json::ArrayIndex limitOf(const Json::Value &v, Json::ArrayIndex max) { return v.size() < max ? v.size() : max; }
 
 // Objects at and past an event's count are kept as they start, so that a
-// list used again needs only its counted objects put back (prepareEvent).
+// list used again needs only its counted objects put back (fillEvent).
 // Every reader of objects sets their count through this before it writes
 // objects below it; a later reader that counts fewer puts the rest back.
 void setObjectCount(QelEventInfo &ev, Json::ArrayIndex n)

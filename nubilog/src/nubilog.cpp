@@ -343,7 +343,7 @@ TagState *knownTag(const char *tag)
     return nullptr;
 }
 
-// The local time of the last line, made again only when the second changes.
+// The stamp of secs, made again only when the second changes. Under lock().
 const SecondStamp &stampOf(time_t secs)
 {
     SecondStamp &cached = shared().stamp;
