@@ -613,6 +613,73 @@ TEST_F(GdiSurface, ShapesPaintTheSamePixelsThroughAWholeClip)
         DeleteObject(o);
 }
 
+// Text on a target without a clip is composited from its masks directly,
+// through a clip by cairo: both must give the same bytes, over any pixels.
+TEST_F(GdiSurface, TextPaintsTheSamePixelsThroughAWholeClip)
+{
+    const char yahei[] = "\xCE\xA2\xC8\xED\xD1\xC5\xBA\xDA";
+    struct Line {
+        const char *what;
+        int height, weight, escapement;
+        const char *face;
+        const WCHAR *text;
+        int x, y;
+        COLORREF colour;
+        int bkMode;
+    } lines[] = {
+        {"Latin", 24, FW_NORMAL, 0, "Tahoma", u"Person 12 ID:1024", 4, 10, RGB(255, 255, 255), TRANSPARENT},
+        {"CJK, bold", 30, FW_BOLD, 0, yahei, u"\u884C\u4EBA\u95EF\u5165 7", 10, 50, RGB(255, 0, 0), TRANSPARENT},
+        {"small, dark", 12, FW_NORMAL, 0, "Tahoma", u"gjy|Q,;", 150, 100, RGB(3, 80, 160), TRANSPARENT},
+        {"rotated", 20, FW_NORMAL, 900, "Tahoma", u"MMMMM", 120, 110, RGB(0, 255, 128), TRANSPARENT},
+        {"past the edges", 40, FW_BOLD, 0, "Tahoma", u"Wide text", -15, 95, RGB(200, 200, 10), TRANSPARENT},
+        {"opaque background", 18, FW_NORMAL, 0, "Tahoma", u"Bk 42", 60, 30, RGB(10, 20, 30), OPAQUE},
+    };
+    void *bits = nullptr;
+    HBITMAP dib = dibSection32(W, H, &bits); // bottom-up rows
+    HDC mem = CreateCompatibleDC(hdc);
+    HGDIOBJ oldBitmap = SelectObject(mem, dib);
+    HRGN whole = CreateRectRgn(-50, -50, W + 50, H + 50);
+    std::vector<uint32_t> background(W * H), plain(W * H), clipped(W * H);
+    uint32_t seed = 1;
+    for (uint32_t &p : background)
+        p = (seed = seed * 1103515245u + 12345u) >> 3;
+    for (const Line &line : lines)
+        for (HDC dc : {hdc, mem}) {
+            LOGFONTA lf = {};
+            lf.lfHeight = line.height;
+            lf.lfWeight = line.weight;
+            lf.lfEscapement = line.escapement;
+            std::strncpy(lf.lfFaceName, line.face, sizeof lf.lfFaceName - 1);
+            HFONT font = CreateFontIndirectA(&lf);
+            HGDIOBJ oldFont = SelectObject(dc, font);
+            auto draw = [&](std::vector<uint32_t> &out) {
+                std::memcpy(bits, background.data(), background.size() * 4);
+                BitBlt(hdc, 0, 0, W, H, mem, 0, 0, SRCCOPY);
+                SetTextColor(dc, line.colour);
+                SetBkMode(dc, line.bkMode);
+                SetBkColor(dc, RGB(90, 60, 30));
+                for (int twice = 0; twice < 2; ++twice) // the second from the kept masks
+                    TextOutW(dc, line.x, line.y + twice, line.text, int(std::char_traits<char16_t>::length(line.text)));
+                if (dc == mem)
+                    std::memcpy(out.data(), bits, out.size() * 4);
+                else
+                    WinlayerReadPixels(hwnd, out.data(), out.size());
+            };
+            draw(plain);
+            SelectClipRgn(dc, whole);
+            draw(clipped);
+            SelectClipRgn(dc, nullptr);
+            EXPECT_EQ(plain, clipped) << line.what << (dc == mem ? " on bottom-up memory" : "");
+            EXPECT_NE(plain, background) << line.what << ": drawn";
+            SelectObject(dc, oldFont);
+            DeleteObject(font);
+        }
+    SelectObject(mem, oldBitmap);
+    DeleteDC(mem);
+    DeleteObject(dib);
+    DeleteObject(whole);
+}
+
 TEST_F(GdiSurface, MemoryDcDrawsOnTheBitmapSelectedNow)
 {
     HDC mem = CreateCompatibleDC(hdc);

@@ -19,12 +19,16 @@
  *
  * cairo composites glyphs under a process-wide lock of its own, so lines are
  * not drawn with pango's glyph calls but from masks of their glyph coverage,
- * made once per thread, layout and orientation (TextMask). */
+ * made once per thread, layout and orientation (TextMask). On a target
+ * without a clip the masks are composited with pixman directly, as cairo_mask
+ * composites them, without the clip and colour objects cairo takes from
+ * process-wide pools for every mask. */
 #include "gdi_p.h"
 
 #include <fontconfig/fontconfig.h>
 #include <hb.h>
 #include <pango/pangocairo.h>
+#include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +157,8 @@ struct TextMask {
     {
         for (cairo_pattern_t *p : runs)
             cairo_pattern_destroy(p);
+        for (pixman_image_t *p : runImages)
+            pixman_image_unref(p);
     }
     double xx, yx, xy, yy; // the device matrix without its translation
     int originX = 0, originY = 0; // where the layout's device translation falls in the masks
@@ -161,6 +167,8 @@ struct TextMask {
     // Each run's coverage as a pattern, made once: one per call would cost
     // cairo's process-wide pattern pool.
     std::vector<cairo_pattern_t *> runs;
+    std::vector<pixman_image_t *> runImages; // over the runs' pixels, in step with runs
+    int width = 0, height = 0;               // of every run's mask
 };
 
 struct ThreadText {
@@ -530,20 +538,62 @@ const TextMask *textMask(ThreadText::Entry &e, const cairo_matrix_t &m, double t
                 return nullptr;
             if (run) {
                 mask->bytes += size_t(cairo_image_surface_get_stride(run)) * size_t(h);
+                pixman_image_t *image = pixman_image_create_bits(
+                    PIXMAN_a8, int(w), int(h), reinterpret_cast<uint32_t *>(cairo_image_surface_get_data(run)),
+                    cairo_image_surface_get_stride(run));
                 mask->runs.push_back(cairo_pattern_create_for_surface(run));
                 cairo_surface_destroy(run); // held by its pattern
+                if (!image) {
+                    mask->direct = true; // drawn with pango's calls instead
+                    break;
+                }
+                mask->runImages.push_back(image);
+                mask->width = int(w);
+                mask->height = int(h);
             }
         }
         if (mask->direct) {
             for (cairo_pattern_t *run : mask->runs)
                 cairo_pattern_destroy(run);
+            for (pixman_image_t *image : mask->runImages)
+                pixman_image_unref(image);
             mask->runs.clear();
+            mask->runImages.clear();
             mask->bytes = 0;
         }
     }
     t.maskBytes += mask->bytes;
     e.masks.push_back(std::move(mask));
     return e.masks.back().get();
+}
+
+// What cairo_mask does with an opaque colour and a mask at a whole-pixel
+// offset (x, y) on an unclipped RGB24 target: pixman's composite of the
+// colour through the mask, as cairo's compositor calls it.
+void compositeMask(const Surface &s, pixman_image_t *mask, int width, int height, int64_t x, int64_t y,
+                   COLORREF colour)
+{
+    const int64_t x0 = std::max<int64_t>(x, 0), y0 = std::max<int64_t>(y, 0);
+    const int64_t x1 = std::min<int64_t>(x + width, s.width), y1 = std::min<int64_t>(y + height, s.height);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    // The colour as cairo hands it over: 16-bit channels, each r * 257.
+    const pixman_color_t c = {uint16_t(GetRValue(colour) * 257), uint16_t(GetGValue(colour) * 257),
+                              uint16_t(GetBValue(colour) * 257), 0xFFFF};
+    pixman_image_t *source = pixman_image_create_solid_fill(&c);
+    pixman_image_t *target = pixman_image_create_bits(PIXMAN_x8r8g8b8, s.width, s.height,
+                                                      reinterpret_cast<uint32_t *>(s.data), s.stride);
+    if (source && target) {
+        cairo_surface_flush(s.surface);
+        const int w = int(x1 - x0), h = int(y1 - y0);
+        pixman_image_composite32(PIXMAN_OP_OVER, source, mask, target, 0, 0, int(x0 - x), int(y0 - y), int(x0),
+                                 int(y0), w, h);
+        cairo_surface_mark_dirty_rectangle(s.surface, int(x0), int(y0), w, h);
+    }
+    if (source)
+        pixman_image_unref(source);
+    if (target)
+        pixman_image_unref(target);
 }
 
 // One line with its cell's top-left at (x, y). Call with the DC locked.
@@ -566,7 +616,13 @@ void drawLine(cairo_t *cr, const Dc &dc, int x, int y, const FontFace &face, con
     cairo_get_matrix(cr, &m);
     // Underlined text is drawn directly: the underline is not a glyph run.
     const TextMask *mask = underline < 0 ? textMask(e, m, top, face) : nullptr;
-    if (mask && !mask->direct) {
+    if (mask && !mask->direct && !dc.clip) {
+        // A mask pixel (u, v) lies on device pixel (u, v) - origin + the
+        // translation, whether or not the rows run bottom-up.
+        const int64_t at_x = int64_t(m.x0) - mask->originX, at_y = int64_t(m.y0) - mask->originY;
+        for (pixman_image_t *run : mask->runImages)
+            compositeMask(*dc.target, run, mask->width, mask->height, at_x, at_y, dc.textColour);
+    } else if (mask && !mask->direct) {
         cairo_identity_matrix(cr);
         // What cairo_mask_surface does, on the kept patterns.
         cairo_matrix_t at;
