@@ -51,6 +51,41 @@ protected:
                 n += at(x, y) != background;
         return n;
     }
+    // Draws draw(dc) over background on the window's DC and on a bottom-up
+    // memory DC, once as it is and once through a clip holding the whole
+    // target (the second goes through cairo's clipping): both must give the
+    // same bytes.
+    void expectSamePixelsThroughAWholeClip(const std::vector<uint32_t> &background,
+                                           const std::function<void(HDC)> &draw, const char *what)
+    {
+        void *bits = nullptr;
+        HBITMAP dib = dibSection32(W, H, &bits); // bottom-up rows
+        HDC mem = CreateCompatibleDC(hdc);
+        HGDIOBJ oldBitmap = SelectObject(mem, dib);
+        HRGN whole = CreateRectRgn(-50, -50, W + 50, H + 50);
+        std::vector<uint32_t> plain(W * H), clipped(W * H);
+        for (HDC dc : {hdc, mem}) {
+            auto drawn = [&](std::vector<uint32_t> &out) {
+                std::memcpy(bits, background.data(), background.size() * 4);
+                BitBlt(hdc, 0, 0, W, H, mem, 0, 0, SRCCOPY);
+                draw(dc);
+                if (dc == mem)
+                    std::memcpy(out.data(), bits, out.size() * 4);
+                else
+                    WinlayerReadPixels(hwnd, out.data(), out.size());
+            };
+            drawn(plain);
+            SelectClipRgn(dc, whole);
+            drawn(clipped);
+            SelectClipRgn(dc, nullptr);
+            EXPECT_EQ(plain, clipped) << what << (dc == mem ? " on bottom-up memory" : "");
+            EXPECT_NE(plain, background) << what << ": drawn";
+        }
+        SelectObject(mem, oldBitmap);
+        DeleteDC(mem);
+        DeleteObject(dib);
+        DeleteObject(whole);
+    }
     static constexpr int W = 200, H = 120;
     HWND hwnd = nullptr;
     HDC hdc = nullptr;
@@ -579,37 +614,20 @@ TEST_F(GdiSurface, ShapesPaintTheSamePixelsThroughAWholeClip)
         {"a filled ellipse, thin pen", dotted, [](HDC dc) { Ellipse(dc, -30, 40, 90, 150); }},
         {"an arc, wide pen", wide, [](HDC dc) { Arc(dc, 30, 10, 180, 110, 180, 60, 30, 60); }},
     };
-    void *bits = nullptr;
-    HBITMAP dib = dibSection32(W, H, &bits); // bottom-up rows
-    HDC mem = CreateCompatibleDC(hdc);
-    HGDIOBJ oldBitmap = SelectObject(mem, dib);
-    HRGN whole = CreateRectRgn(-50, -50, W + 50, H + 50);
-    std::vector<uint32_t> plain(W * H), clipped(W * H);
+    const std::vector<uint32_t> black(W * H, 0);
     for (const Shape &shape : shapes)
-        for (HDC dc : {hdc, mem}) {
-            auto draw = [&](std::vector<uint32_t> &out) {
-                std::memset(bits, 0, W * H * 4);
-                BitBlt(hdc, 0, 0, W, H, mem, 0, 0, SRCCOPY);
+        expectSamePixelsThroughAWholeClip(
+            black,
+            [&](HDC dc) {
                 SetBkMode(dc, OPAQUE);
                 SetBkColor(dc, RGB(1, 2, 3));
                 HGDIOBJ oldPen = SelectObject(dc, shape.pen), oldBrush = SelectObject(dc, brush);
                 shape.draw(dc);
                 SelectObject(dc, oldPen);
                 SelectObject(dc, oldBrush);
-                if (dc == mem)
-                    std::memcpy(out.data(), bits, out.size() * 4);
-                else
-                    WinlayerReadPixels(hwnd, out.data(), out.size());
-            };
-            draw(plain);
-            SelectClipRgn(dc, whole);
-            draw(clipped);
-            SelectClipRgn(dc, nullptr);
-            EXPECT_EQ(plain, clipped) << shape.what << (dc == mem ? " on bottom-up memory" : "");
-        }
-    SelectObject(mem, oldBitmap);
-    DeleteDC(mem);
-    for (HGDIOBJ o : {(HGDIOBJ)dib, (HGDIOBJ)whole, (HGDIOBJ)wide, (HGDIOBJ)dotted, (HGDIOBJ)dashed, (HGDIOBJ)brush})
+            },
+            shape.what);
+    for (HGDIOBJ o : {(HGDIOBJ)wide, (HGDIOBJ)dotted, (HGDIOBJ)dashed, (HGDIOBJ)brush})
         DeleteObject(o);
 }
 
@@ -634,50 +652,32 @@ TEST_F(GdiSurface, TextPaintsTheSamePixelsThroughAWholeClip)
         {"past the edges", 40, FW_BOLD, 0, "Tahoma", u"Wide text", -15, 95, RGB(200, 200, 10), TRANSPARENT},
         {"opaque background", 18, FW_NORMAL, 0, "Tahoma", u"Bk 42", 60, 30, RGB(10, 20, 30), OPAQUE},
     };
-    void *bits = nullptr;
-    HBITMAP dib = dibSection32(W, H, &bits); // bottom-up rows
-    HDC mem = CreateCompatibleDC(hdc);
-    HGDIOBJ oldBitmap = SelectObject(mem, dib);
-    HRGN whole = CreateRectRgn(-50, -50, W + 50, H + 50);
-    std::vector<uint32_t> background(W * H), plain(W * H), clipped(W * H);
+    std::vector<uint32_t> background(W * H);
     uint32_t seed = 1;
     for (uint32_t &p : background)
         p = (seed = seed * 1103515245u + 12345u) >> 3;
-    for (const Line &line : lines)
-        for (HDC dc : {hdc, mem}) {
-            LOGFONTA lf = {};
-            lf.lfHeight = line.height;
-            lf.lfWeight = line.weight;
-            lf.lfEscapement = line.escapement;
-            std::strncpy(lf.lfFaceName, line.face, sizeof lf.lfFaceName - 1);
-            HFONT font = CreateFontIndirectA(&lf);
-            HGDIOBJ oldFont = SelectObject(dc, font);
-            auto draw = [&](std::vector<uint32_t> &out) {
-                std::memcpy(bits, background.data(), background.size() * 4);
-                BitBlt(hdc, 0, 0, W, H, mem, 0, 0, SRCCOPY);
+    for (const Line &line : lines) {
+        LOGFONTA lf = {};
+        lf.lfHeight = line.height;
+        lf.lfWeight = line.weight;
+        lf.lfEscapement = line.escapement;
+        std::strncpy(lf.lfFaceName, line.face, sizeof lf.lfFaceName - 1);
+        HFONT font = CreateFontIndirectA(&lf);
+        expectSamePixelsThroughAWholeClip(
+            background,
+            [&](HDC dc) {
+                HGDIOBJ oldFont = SelectObject(dc, font);
                 SetTextColor(dc, line.colour);
                 SetBkMode(dc, line.bkMode);
                 SetBkColor(dc, RGB(90, 60, 30));
+                const int length = int(std::char_traits<char16_t>::length(line.text));
                 for (int twice = 0; twice < 2; ++twice) // the second from the kept masks
-                    TextOutW(dc, line.x, line.y + twice, line.text, int(std::char_traits<char16_t>::length(line.text)));
-                if (dc == mem)
-                    std::memcpy(out.data(), bits, out.size() * 4);
-                else
-                    WinlayerReadPixels(hwnd, out.data(), out.size());
-            };
-            draw(plain);
-            SelectClipRgn(dc, whole);
-            draw(clipped);
-            SelectClipRgn(dc, nullptr);
-            EXPECT_EQ(plain, clipped) << line.what << (dc == mem ? " on bottom-up memory" : "");
-            EXPECT_NE(plain, background) << line.what << ": drawn";
-            SelectObject(dc, oldFont);
-            DeleteObject(font);
-        }
-    SelectObject(mem, oldBitmap);
-    DeleteDC(mem);
-    DeleteObject(dib);
-    DeleteObject(whole);
+                    TextOutW(dc, line.x, line.y + twice, line.text, length);
+                SelectObject(dc, oldFont);
+            },
+            line.what);
+        DeleteObject(font);
+    }
 }
 
 TEST_F(GdiSurface, MemoryDcDrawsOnTheBitmapSelectedNow)
