@@ -80,27 +80,15 @@ bool shapeOf(const POINT *p, int count, int width, Shape *shape)
 }
 
 // The coverage cairo gives a stroke of a kind, width and directions, with
-// sides of kLength past the margins: the pieces every such stroke is laid
-// out from.
+// sides long enough for a run of unchanging coverage between its ends: the
+// pieces every such stroke is laid out from.
 struct Pieces {
     int size = 0;           // of the square grid
     int xs[2] = {}, ys[2] = {}; // the vertices' values in the grid
     std::vector<uint8_t> coverage;
 };
 
-void strokeForCoverage(cairo_t *cr, int width)
-{
-    // As applyStroke sets a solid pen; opaque white leaves the coverage in
-    // the alpha channel.
-    cairo_set_source_rgba(cr, 1, 1, 1, 1);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD);
-    cairo_stroke(cr);
-}
-
-bool makePieces(const POINT *p, int count, int width, const Shape &shape, Pieces &out)
+bool makePieces(const LcPenDesc &pen, const POINT *p, int count, int width, const Shape &shape, Pieces &out)
 {
     const int pad = reachOf(width) + 2, length = 2 * marginOf(width) + 9;
     out.size = length + 2 * pad;
@@ -113,10 +101,14 @@ bool makePieces(const POINT *p, int count, int width, const Shape &shape, Pieces
     cairo_t *cr = cairo_create(grid);
     const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
     if (ok) {
-        cairo_new_path(cr);
-        for (int i = 0; i < count; ++i)
-            (i ? cairo_line_to : cairo_move_to)(cr, q[i].x + 0.5, q[i].y + 0.5);
-        strokeForCoverage(cr, width);
+        // The surface's pen in opaque white: the coverage is left in the
+        // alpha channel.
+        LcPenDesc white = pen;
+        white.red = white.green = white.blue = white.alpha = 255;
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_GOOD); // as a surface's context has it
+        applyPen(cr, white);
+        pathPolyline(cr, q, count, false);
+        cairo_stroke(cr);
         cairo_surface_flush(grid);
         const uint8_t *data = cairo_image_surface_get_data(grid);
         const int stride = cairo_image_surface_get_stride(grid);
@@ -135,7 +127,7 @@ bool makePieces(const POINT *p, int count, int width, const Shape &shape, Pieces
     return ok;
 }
 
-const Pieces *piecesFor(const POINT *p, int count, int width, const Shape &shape)
+const Pieces *piecesFor(const LcPenDesc &pen, const POINT *p, int count, int width, const Shape &shape)
 {
     // Per thread: a frame's strokes look their pieces up without a lock. At
     // most 16 widths x 12 kinds and directions, each a grid of at most 55 x 55.
@@ -144,7 +136,7 @@ const Pieces *piecesFor(const POINT *p, int count, int width, const Shape &shape
     if (it != kept.end())
         return &it->second;
     Pieces pieces;
-    if (!makePieces(p, count, width, shape, pieces))
+    if (!makePieces(pen, p, count, width, shape, pieces))
         return nullptr;
     return &kept.emplace(shape.key, std::move(pieces)).first->second;
 }
@@ -201,7 +193,7 @@ bool drawAxisStroke(Surface &s, const POINT *pts, int count)
     };
     if (outside(RECT{0, 0, s.width, s.height}) || (s.clip && outside(s.clipRect)))
         return false;
-    const Pieces *pieces = piecesFor(pts, count, width, shape);
+    const Pieces *pieces = piecesFor(pen, pts, count, width, shape);
     if (!pieces)
         return false;
 

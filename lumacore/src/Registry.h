@@ -112,6 +112,12 @@ private:
     cairo_t *m_cr;
 };
 
+// Sets pen as cr's stroke (colour, width, joins, caps, dashes); false for
+// the null style, which strokes nothing.
+bool applyPen(cairo_t *cr, const LcPenDesc &pen);
+// The path of a polyline through pixel centres, as GDI draws lines.
+void pathPolyline(cairo_t *cr, const POINT *pts, int count, bool close);
+
 // Composites src (premultiplied, width x height) over the surface with its
 // top-left corner at (x, y), inside the surface's clip: the pixels that
 // painting it at that whole-pixel offset inside a DrawScope gives, without

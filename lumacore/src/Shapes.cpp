@@ -16,13 +16,14 @@ constexpr int kMaxPenWidth = 1000;
 
 double penWidth(const LcPenDesc &pen) { return pen.width < 1 ? 1.0 : double(std::min(pen.width, kMaxPenWidth)); }
 
-// False for the null style: nothing is stroked.
-bool applyStroke(Surface &s)
+bool applyStroke(Surface &s) { return applyPen(s.cr, s.pen); }
+
+}  // namespace
+
+bool lumacore::applyPen(cairo_t *cr, const LcPenDesc &pen)
 {
-    const LcPenDesc &pen = s.pen;
     if (pen.lineStyle == 5)
         return false;
-    cairo_t *cr = s.cr;
     const double w = penWidth(pen);
     setSolidSource(cr, pen.red, pen.green, pen.blue, pen.alpha);
     cairo_set_line_width(cr, w);
@@ -46,8 +47,7 @@ bool applyStroke(Surface &s)
     return true;
 }
 
-// Lines run through pixel centres, as GDI draws them.
-void pathPolyline(cairo_t *cr, const POINT *pts, int count, bool close)
+void lumacore::pathPolyline(cairo_t *cr, const POINT *pts, int count, bool close)
 {
     cairo_new_path(cr);
     for (int i = 0; i < count; ++i)
@@ -55,6 +55,8 @@ void pathPolyline(cairo_t *cr, const POINT *pts, int count, bool close)
     if (close)
         cairo_close_path(cr);
 }
+
+namespace {
 
 bool countAllowed(const POINT *pts, int count, int least) { return pts && count >= least && count <= LC_MAX_POINTS; }
 
